@@ -1,0 +1,55 @@
+#include "base/KRString.h"
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "runtime/Autorelease.h"
+#include "runtime/ClassDefinition.h"
+#include "runtime/RootMessages.h"
+
+kr::Strong<KRString> KRString::make(std::string_view text) {
+  kr::Strong<KRObject> object = kr::send(KRString::classObject(), sel::alloc);
+  auto* string = static_cast<KRString*>(object.leak());
+  string->text_.assign(text);
+  return kr::Strong<KRString>(kr::adopt, string);
+}
+
+namespace kr {
+
+KRString* constantString(std::string_view text) {
+  static std::mutex* lock = new std::mutex;
+  static auto* interned = new std::unordered_map<std::string, KRString*>;
+  std::lock_guard guard(*lock);
+  auto found = interned->find(std::string(text));
+  if (found != interned->end()) return found->second;
+  KRString* string = KRString::make(text).leak();
+  makeImmortal(string);
+  interned->emplace(std::string(text), string);
+  return string;
+}
+
+}  // namespace kr
+
+namespace {
+
+bool isEqualToString(KRString* self, KRString* other) { return other && self->text() == other->text(); }
+bool isEqual(KRString* self, KRObject* other) {
+  return other == self || isEqualToString(self, kr::objectCast<KRString>(other));
+}
+uint64_t stringHash(KRString* self) { return std::hash<std::string>{}(self->text()); }
+KRString* describeItself(KRString* self) { return self; }
+uint64_t stringLength(KRString* self) { return self->text().size(); }
+const char* utf8(KRString* self) { return self->text().c_str(); }
+KRString* stringWithUTF8String(KRClass*, const char* text) {
+  return text ? kr::autorelease(KRString::make(text)) : nullptr;
+}
+
+}  // namespace
+
+KR_CLASS(KRString, KRObject, kr::instanceMethod<&isEqualToString>(sel::isEqualToString_),
+         kr::instanceMethod<&isEqual>(sel::isEqual_), kr::instanceMethod<&stringHash>(sel::hash),
+         kr::instanceMethod<&describeItself>(sel::description), kr::instanceMethod<&stringLength>(sel::length),
+         kr::instanceMethod<&utf8>(sel::UTF8String),
+         kr::classMethod<&stringWithUTF8String>(sel::stringWithUTF8String_))

@@ -1,0 +1,198 @@
+// Defining a class: one KR_CLASS in the class's .cpp file, next to its methods.
+//
+//   KR_CLASS(ShowPasswordAssistant, HJSettingShowPassword,
+//            kr::conformsTo(KR_PROTOCOL_GETTER(YPServiceCommand)),
+//            kr::instanceMethod<&ShowPasswordAssistant::perform>(sel::performWithCompletion_serviceHelper_));
+//
+// The definition is constant data; the class is registered with the runtime (and findable by
+// name) when the library that holds it loads, with no central list. A method is a member
+// function of the class, or a function whose first parameter is the receiver; its C++
+// signature must match its message's declaration exactly, or the definition does not compile.
+// Class methods take the class object (KRClass*) as receiver. KR_EXPORTED_CLASS also makes the
+// class object and its metaclass visible as the dynamic symbols KRClass_<Name> and
+// KRMetaclass_<Name>; nothing else of a class is ever exported.
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
+#include "runtime/KRClass.h"
+#include "runtime/KRProtocol.h"
+#include "runtime/Strong.h"
+#include "runtime/Weak.h"
+
+namespace kr {
+
+
+struct ClassMember {
+  enum class Kind : unsigned char { End, InstanceMethod, ClassMethod, InstanceVariable, Protocol };
+  Kind kind = Kind::End;
+  const MessageName* message = nullptr;
+  KRImp (*implementation)() = nullptr;
+  const char* ivarName = nullptr;
+  const char* ivarType = nullptr;
+  ObjectReader readIvar = nullptr;
+  KRProtocol* (*protocol)() = nullptr;
+};
+
+struct alignas(16) ClassStorage {
+  unsigned char bytes[kObjectHeaderSize + sizeof(KRClass)];
+};
+
+struct ClassDescription {
+  const char* name;
+  KRClass* (*superclass)();
+  KRObject* (*construct)(KRClass*);
+  const ClassMember* members;
+};
+
+namespace detail {
+
+KR_EXPORT KRClass* realizeClass(const ClassDescription& description, ClassStorage& classStorage,
+                                ClassStorage& metaclassStorage);
+
+template <auto Function>
+struct MethodThunk;
+
+template <class C, class R, class... A, R (C::*F)(A...)>
+struct MethodThunk<F> {
+  using Signature = R(A...);
+  static R call(KRObject* self, A... arguments) { return (static_cast<C*>(self)->*F)(std::forward<A>(arguments)...); }
+  static KRImp implementation() { return reinterpret_cast<KRImp>(&call); }
+};
+template <class C, class R, class... A, R (C::*F)(A...) const>
+struct MethodThunk<F> {
+  using Signature = R(A...);
+  static R call(KRObject* self, A... arguments) {
+    return (static_cast<const C*>(self)->*F)(std::forward<A>(arguments)...);
+  }
+  static KRImp implementation() { return reinterpret_cast<KRImp>(&call); }
+};
+template <class S, class R, class... A, R (*F)(S*, A...)>
+struct MethodThunk<F> {
+  using Signature = R(A...);
+  static R call(KRObject* self, A... arguments) { return F(static_cast<S*>(self), std::forward<A>(arguments)...); }
+  static KRImp implementation() { return reinterpret_cast<KRImp>(&call); }
+};
+// Variable-length argument lists cannot be forwarded, so such a method takes the receiver as a
+// plain KRObject* and is called directly.
+template <auto Function>
+struct VariadicMethodThunk;
+template <class R, class... A, R (*F)(KRObject*, A..., ...)>
+struct VariadicMethodThunk<F> {
+  using Signature = R(A..., ...);
+  static KRImp implementation() { return reinterpret_cast<KRImp>(F); }
+};
+
+template <class T>
+struct IvarType {
+  static constexpr const char* name = TypeCode<T>::value.data();
+  static KRObject* read(const T&) { return nullptr; }
+};
+template <class T>
+struct IvarType<Strong<T>> {
+  static constexpr const char* name = T::kClassName;
+  static KRObject* read(const Strong<T>& value) { return value.get(); }
+};
+template <class T>
+struct IvarType<Weak<T>> {
+  static constexpr const char* name = T::kClassName;
+  // A weak ivar reads as its object, handed back autoreleased by the caller of the reader.
+  static KRObject* read(const Weak<T>&) { return nullptr; }
+};
+template <class T>
+struct IvarType<T*> {
+  static constexpr const char* name = std::is_base_of_v<KRObject, T> ? T::kClassName : TypeCode<T*>::value.data();
+  static KRObject* read(T* value) {
+    if constexpr (std::is_base_of_v<KRObject, T>) return value;
+    return nullptr;
+  }
+};
+
+template <auto Member>
+struct IvarAccess;
+template <class C, class T, T C::*M>
+struct IvarAccess<M> {
+  using Type = T;
+  static KRObject* read(KRObject* object) { return IvarType<T>::read(static_cast<C*>(object)->*M); }
+};
+
+}  // namespace detail
+
+template <auto Function, class Signature>
+consteval ClassMember instanceMethod(const Message<Signature>& message) {
+  static_assert(std::is_same_v<typename detail::MethodThunk<Function>::Signature, Signature>,
+                "the method's C++ signature differs from its message's declaration (KR_MESSAGE)");
+  return {ClassMember::Kind::InstanceMethod, &message, &detail::MethodThunk<Function>::implementation};
+}
+
+template <auto Function, class Signature>
+consteval ClassMember classMethod(const Message<Signature>& message) {
+  static_assert(std::is_same_v<typename detail::MethodThunk<Function>::Signature, Signature>,
+                "the class method's C++ signature differs from its message's declaration (KR_MESSAGE)");
+  return {ClassMember::Kind::ClassMethod, &message, &detail::MethodThunk<Function>::implementation};
+}
+
+// An instance method that takes a variable-length argument list: R function(KRObject*, A..., ...).
+template <auto Function, class Signature>
+consteval ClassMember variadicInstanceMethod(const Message<Signature>& message) {
+  static_assert(std::is_same_v<typename detail::VariadicMethodThunk<Function>::Signature, Signature>,
+                "the method's C++ signature differs from its message's declaration (KR_MESSAGE)");
+  return {ClassMember::Kind::InstanceMethod, &message, &detail::VariadicMethodThunk<Function>::implementation};
+}
+
+template <auto Member>
+consteval ClassMember instanceVariable(const char* name) {
+  using Access = detail::IvarAccess<Member>;
+  return {ClassMember::Kind::InstanceVariable, nullptr, nullptr, name,
+          detail::IvarType<typename Access::Type>::name, &Access::read};
+}
+
+consteval ClassMember conformsTo(KRProtocol* (*protocol)()) {
+  return {ClassMember::Kind::Protocol, nullptr, nullptr, nullptr, nullptr, nullptr, protocol};
+}
+
+}  // namespace kr
+
+#define KR_CLASS_GETTER(Identifier) kr_class_##Identifier
+#define KR_DECLARE_CLASS_GETTER(Identifier) KRClass* kr_class_##Identifier()
+#define KR_PROTOCOL_GETTER(Name) kr_protocol_##Name
+
+#define KR_VISIBILITY_hidden KR_HIDDEN
+#define KR_VISIBILITY_exported KR_EXPORT
+
+// The general form: a C++ identifier, the class's run-time name, symbol visibility (hidden or
+// exported), a function giving the base class, the instance maker (null: inherited) and members.
+#define KR_CLASS_DEFINITION(Identifier, RuntimeName, Visibility, SuperGetter, Maker, ...)                 \
+  extern "C" KR_VISIBILITY_##Visibility ::kr::ClassStorage KRClass_##Identifier;                          \
+  extern "C" KR_VISIBILITY_##Visibility ::kr::ClassStorage KRMetaclass_##Identifier;                      \
+  ::kr::ClassStorage KRClass_##Identifier;                                                               \
+  ::kr::ClassStorage KRMetaclass_##Identifier;                                                           \
+  namespace {                                                                                             \
+  constexpr ::kr::ClassMember kr_members_##Identifier[] = {__VA_ARGS__ __VA_OPT__(, )::kr::ClassMember{}}; \
+  }                                                                                                       \
+  KRClass* kr_class_##Identifier() {                                                                      \
+    static KRClass* const cls = ::kr::detail::realizeClass(                                               \
+        ::kr::ClassDescription{RuntimeName, SuperGetter, Maker, kr_members_##Identifier}, KRClass_##Identifier, \
+        KRMetaclass_##Identifier);                                                                        \
+    return cls;                                                                                           \
+  }                                                                                                       \
+  namespace {                                                                                             \
+  [[maybe_unused]] KRClass* const kr_registration_##Identifier = kr_class_##Identifier();                 \
+  }
+
+#define KR_TYPED_CLASS(Name, Visibility, Super, ...)                                                     \
+  KR_CLASS_DEFINITION(Name, #Name, Visibility, &Super::classObject, &::kr::detail::Construct<Name>::make, \
+                      __VA_ARGS__)                                                                        \
+  KRClass* Name::classObject() { return kr_class_##Name(); }
+
+// A class with a C++ type of its own (declared with KR_OBJECT), whose symbols stay hidden.
+#define KR_CLASS(Name, Super, ...) KR_TYPED_CLASS(Name, hidden, Super, __VA_ARGS__)
+// The same, with the class object and metaclass exported from the library.
+#define KR_EXPORTED_CLASS(Name, Super, ...) KR_TYPED_CLASS(Name, exported, Super, __VA_ARGS__)
+// A class without a C++ type: its instances are made as those of its nearest typed base, and
+// its methods take their receiver as a plain KRObject*. SuperGetter is Super::classObject or
+// KR_CLASS_GETTER(Identifier) of another such class.
+#define KR_UNTYPED_CLASS(Identifier, RuntimeName, Visibility, SuperGetter, ...) \
+  KR_CLASS_DEFINITION(Identifier, RuntimeName, Visibility, SuperGetter, nullptr, __VA_ARGS__)

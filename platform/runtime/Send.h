@@ -1,0 +1,84 @@
+// Sending a message: kr::send(receiver, sel::name_, arguments...).
+//
+// The method is found by its name at run time, through the receiver's class chain, so an
+// override in a subclass (or one installed at run time) answers. A send to null does nothing
+// and yields the result type's zero: 0, false, null, a zeroed struct. A non-null receiver that
+// does not implement the method is a programming error: the process stops with a diagnostic
+// that names the class and the method.
+//
+// kr::sendSuper(self, ThisClass, ...) starts the search at ThisClass's base class: the way a
+// method calls the implementation it overrides.
+#pragma once
+
+#include <type_traits>
+#include <utility>
+
+#include "runtime/KRClass.h"
+#include "runtime/Strong.h"
+
+namespace kr {
+
+namespace detail {
+
+[[noreturn]] KR_EXPORT void unrecognizedMessage(const KRObject* receiver, const MessageName& message);
+KR_EXPORT KRImp lookUpSuper(KRClass* startingAboveThis, const MessageName& message);
+
+template <class T>
+inline KRObject* receiverPointer(T* receiver) {
+  return const_cast<KRObject*>(static_cast<const KRObject*>(receiver));
+}
+template <class T>
+inline KRObject* receiverPointer(const Strong<T>& receiver) {
+  return receiverPointer(receiver.get());
+}
+inline KRObject* receiverPointer(std::nullptr_t) { return nullptr; }
+
+template <class R>
+inline R zeroResult() {
+  if constexpr (std::is_void_v<R>) {
+    return;
+  } else {
+    return R{};
+  }
+}
+
+}  // namespace detail
+
+template <class Receiver, class R, class... A>
+inline R send(const Receiver& receiver, const Message<R(A...)>& message, std::type_identity_t<A>... arguments) {
+  KRObject* self = detail::receiverPointer(receiver);
+  if (!self) [[unlikely]]
+    return detail::zeroResult<R>();
+  KRImp imp = self->isa()->implementationFor(message);
+  if (!imp) [[unlikely]]
+    detail::unrecognizedMessage(self, message);
+  return reinterpret_cast<R (*)(KRObject*, A...)>(imp)(self, std::forward<A>(arguments)...);
+}
+
+template <class Receiver, class R, class... A, class... Rest>
+inline R send(const Receiver& receiver, const Message<R(A..., ...)>& message, std::type_identity_t<A>... arguments,
+              Rest... rest) {
+  KRObject* self = detail::receiverPointer(receiver);
+  if (!self) [[unlikely]]
+    return detail::zeroResult<R>();
+  KRImp imp = self->isa()->implementationFor(message);
+  if (!imp) [[unlikely]]
+    detail::unrecognizedMessage(self, message);
+  return reinterpret_cast<R (*)(KRObject*, A..., ...)>(imp)(self, std::forward<A>(arguments)..., rest...);
+}
+
+// Calls the implementation that `thisClass`'s base class chain has for the message. For a class
+// method, pass the metaclass: thisClass->metaclass().
+template <class Receiver, class R, class... A>
+inline R sendSuper(const Receiver& receiver, KRClass* thisClass, const Message<R(A...)>& message,
+                   std::type_identity_t<A>... arguments) {
+  KRObject* self = detail::receiverPointer(receiver);
+  if (!self) [[unlikely]]
+    return detail::zeroResult<R>();
+  KRImp imp = detail::lookUpSuper(thisClass, message);
+  if (!imp) [[unlikely]]
+    detail::unrecognizedMessage(self, message);
+  return reinterpret_cast<R (*)(KRObject*, A...)>(imp)(self, std::forward<A>(arguments)...);
+}
+
+}  // namespace kr
