@@ -1,0 +1,114 @@
+// KRBundle: a folder that holds one deliverable's code and its property list, Info.json.
+//
+//   std::string why;
+//   kr::Strong<KRBundle> bundle = KRBundle::open(path, &why);  // null, and `why` says why
+//   if (!bundle) { report(why); continue; }                    // the host goes on with the others
+//   KRClass* principal = kr::send(bundle, sel::principalClass); // loads the code on first use
+//
+// Opening reads and checks the property list and the executable entry without running any of
+// the bundle's code; loading maps the executable, whose classes register themselves. There is
+// one KRBundle for each folder in a process (opening the same folder again gives the same
+// object), and a bundle once opened lives, and once loaded stays mapped, until the process ends.
+// The property list format is described in docs/property-list.md and platform/base/
+// property-list.schema.json; the rules are those of kr::validatePropertyList (PropertyList.h).
+//
+// Threads: a bundle may be used from any thread. Loading is serialised by the bundle's own
+// lock; the string tables are read once and cached under it too. The registry of open bundles
+// is process-wide, behind its own lock.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "runtime/KRObject.h"
+#include "runtime/Message.h"
+#include "runtime/Strong.h"
+
+class KRClass;
+class KRDictionary;
+class KRString;
+
+class KR_EXPORT KRBundle : public KRObject {
+  KR_OBJECT(KRBundle);
+
+ public:
+  ~KRBundle() override;
+
+  // The bundle of the folder at `path`, or null when the folder is refused; then `error` (when
+  // given) reads "<path>: <reason>", e.g. "/x/A.bundle: property list lacks \"executable\"".
+  static kr::Strong<KRBundle> open(std::string_view path, std::string* error);
+  // The program's own bundle: the folder that holds the running program when that folder has
+  // an Info.json (an extension program), else the property list embedded in the program file
+  // (see kr_embed_property_list in cmake/KRBundle.cmake), else null.
+  static KRBundle* mainBundle();
+
+  // Why the last load failed ("<path>: cannot load executable \"x\": <dlerror text>"), or empty.
+  std::string loadError() const;
+
+  // The bundle folder, canonical (symbolic links resolved).
+  const std::string& path() const { return path_; }
+  // The executable file, canonical; empty for a program's embedded property list.
+  const std::string& executableFile() const { return executableFile_; }
+  // The property list as read, already checked by kr::validatePropertyList.
+  const nlohmann::json& propertyList() const;
+  // "plugin", "extension", "accessibility" or "service".
+  const std::string& kind() const;
+  // The "host" object of the property list (host-specific entries), or an empty object.
+  const nlohmann::json& hostEntries() const;
+
+  // The string for `key` from the table `table` ("Localizable" when null) in the language of
+  // the process, else in the bundle's development region, else `value` when non-empty, else
+  // the key (or `value`, or the empty string, for a null key). A table name that is not safe,
+  // a table that is not valid, are described in `problem` (when given) and read as empty.
+  kr::Strong<KRString> localizedString(KRString* key, KRString* value, KRString* table, std::string* problem);
+
+ protected:
+  KRBundle() = default;
+
+ private:
+  struct State;
+  friend struct BundleAccess;
+
+  std::string path_;
+  std::string executableFile_;
+  std::unique_ptr<State> state_;
+};
+
+// Opening and loading.
+KR_MESSAGE(bundleWithPath_, "bundleWithPath:", KRBundle*(KRString* path));
+KR_MESSAGE(mainBundle, "mainBundle", KRBundle*());
+KR_MESSAGE(bundleForClass_, "bundleForClass:", KRBundle*(KRClass* cls));
+KR_MESSAGE(load, "load", bool());
+KR_MESSAGE(isLoaded, "isLoaded", bool());
+
+// What the property list says.
+KR_MESSAGE(bundleIdentifier, "bundleIdentifier", KRString*());
+KR_MESSAGE(bundlePath, "bundlePath", KRString*());
+KR_MESSAGE(executablePath, "executablePath", KRString*());
+KR_MESSAGE(infoDictionary, "infoDictionary", KRDictionary*());
+KR_MESSAGE(objectForInfoDictionaryKey_, "objectForInfoDictionaryKey:", KRObject*(KRString* key));
+
+// Classes of the bundle's executable; both load the bundle first when needed, and answer only
+// with classes that the bundle's own executable defines.
+KR_MESSAGE(principalClass, "principalClass", KRClass*());
+KR_MESSAGE(classNamed_, "classNamed:", KRClass*(KRString* name));
+
+// Strings of the bundle's string tables: resources/<language>/<table>.json.
+KR_MESSAGE(localizedStringForKey_value_table_, "localizedStringForKey:value:table:",
+           KRString*(KRString* key, KRString* value, KRString* table));
+
+namespace kr {
+
+// The language that the process's locale asks for: the first of LC_ALL, LC_MESSAGES and LANG
+// that is set and not empty, cut before its territory, code set and modifier ("de_DE.UTF-8"
+// gives "de"). Empty for "C", "POSIX", nothing set, or a value that is not a safe name.
+KR_EXPORT std::string languageOfProcess();
+
+// True when `name` may name a file or folder below a bundle's resources: one or more letters,
+// digits, '_' or '-', and nothing else.
+KR_EXPORT bool isSafeResourceName(std::string_view name);
+
+}  // namespace kr

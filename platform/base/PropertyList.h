@@ -1,0 +1,53 @@
+// Property lists: the JSON object that describes a deliverable (Info.json in a bundle folder,
+// or embedded in a program file), its rules, and its form as platform objects.
+//
+// The format is written down in docs/property-list.md and, as a JSON Schema, in
+// platform/base/property-list.schema.json; validatePropertyList applies the same rules, so that
+// no schema library is needed at run time. All functions here are pure and thread-safe.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "runtime/Export.h"
+#include "runtime/Strong.h"
+
+class KRDictionary;
+class KRObject;
+
+namespace kr {
+
+// The kinds of deliverable that a property list may describe.
+inline constexpr std::string_view kPropertyListKinds[] = {"plugin", "extension", "accessibility", "service"};
+
+// Keys that a property list of `kind` must hold. Empty for an unknown kind.
+KR_EXPORT std::span<const std::string_view> requiredPropertyListKeys(std::string_view kind);
+// Every key that a property list may hold at its top level.
+KR_EXPORT std::span<const std::string_view> knownPropertyListKeys();
+
+// Checks `list` against the rules. `kind` is the kind that the caller expects ("plugin", ...),
+// or empty to take the list's own "kind". On failure returns false and sets `error` (when
+// given) to the reason, without a subject: "property list lacks \"executable\"".
+KR_EXPORT bool validatePropertyList(const nlohmann::json& list, std::string_view kind, std::string* error);
+
+// Parses JSON text into a JSON value. On failure returns false and sets `error` to
+// "property list is not valid JSON: <where and why>".
+KR_EXPORT bool parsePropertyListText(std::string_view text, nlohmann::json& list, std::string* error);
+
+// Parses and checks (for its own kind) the text of a property list, and gives it as platform
+// objects: objects become KRDictionary, arrays KRArray, strings KRString, numbers and booleans
+// KRNumber. Null, with `error` set to the reason, when the text is refused.
+KR_EXPORT Strong<KRDictionary> parsePropertyList(std::string_view json, std::string* error);
+
+// Reads the property list that kr_embed_property_list put into the program or library file
+// `file` (its section "kr_property_list"). False, with `error` set, when the file cannot be read
+// or holds no such section.
+KR_EXPORT bool readEmbeddedPropertyList(std::string_view file, std::string& text, std::string* error);
+
+// A JSON value as platform objects, as parsePropertyList converts it (null for JSON null).
+KR_EXPORT Strong<KRObject> propertyListObject(const nlohmann::json& value);
+
+}  // namespace kr
