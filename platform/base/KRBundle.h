@@ -23,13 +23,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "runtime/KRObject.h"
+#include "base/KRDictionary.h"
+#include "base/KRString.h"
+#include "runtime/KRClass.h"
 #include "runtime/Message.h"
 #include "runtime/Strong.h"
-
-class KRClass;
-class KRDictionary;
-class KRString;
 
 class KR_EXPORT KRBundle : public KRObject {
   KR_OBJECT(KRBundle);
@@ -50,7 +48,7 @@ class KR_EXPORT KRBundle : public KRObject {
 
   // The bundle folder, canonical (symbolic links resolved).
   const std::string& path() const { return path_; }
-  // The executable file, canonical; empty for a program's embedded property list.
+  // The executable file, canonical; for a program's embedded property list, the program.
   const std::string& executableFile() const { return executableFile_; }
   // The property list as read, already checked by kr::validatePropertyList.
   const nlohmann::json& propertyList() const;
@@ -59,10 +57,11 @@ class KR_EXPORT KRBundle : public KRObject {
   // The "host" object of the property list (host-specific entries), or an empty object.
   const nlohmann::json& hostEntries() const;
 
-  // The string for `key` from the table `table` ("Localizable" when null) in the language of
-  // the process, else in the bundle's development region, else `value` when non-empty, else
-  // the key (or `value`, or the empty string, for a null key). A table name that is not safe,
-  // a table that is not valid, are described in `problem` (when given) and read as empty.
+  // The string for `key` from the table `table` ("Localizable" when null or empty) in the
+  // language of the process, else in the bundle's development region, else `value` when
+  // non-empty, else the key (for a null key: `value`, or the empty string). A table name that
+  // is not a safe resource name, and a table that cannot be used, read as empty; why is said in
+  // `problem` when given, else on standard error (a bad table once).
   kr::Strong<KRString> localizedString(KRString* key, KRString* value, KRString* table, std::string* problem);
 
  protected:

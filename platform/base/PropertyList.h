@@ -1,5 +1,6 @@
 // Property lists: the JSON object that describes a deliverable (Info.json in a bundle folder,
-// or embedded in a program file), its rules, and its form as platform objects.
+// or embedded in a program file; see EmbeddedPropertyList.h), its rules, and its form as
+// platform objects.
 //
 // The format is written down in docs/property-list.md and, as a JSON Schema, in
 // platform/base/property-list.schema.json; validatePropertyList applies the same rules, so that
@@ -38,16 +39,13 @@ KR_EXPORT bool validatePropertyList(const nlohmann::json& list, std::string_view
 KR_EXPORT bool parsePropertyListText(std::string_view text, nlohmann::json& list, std::string* error);
 
 // Parses and checks (for its own kind) the text of a property list, and gives it as platform
-// objects: objects become KRDictionary, arrays KRArray, strings KRString, numbers and booleans
-// KRNumber. Null, with `error` set to the reason, when the text is refused.
+// objects: objects become KRDictionary, arrays KRArray, strings KRString, true and false the
+// boolean KRNumbers, integers signed KRNumbers (unsigned above the signed range), other numbers
+// double ones. Null, with `error` set to the reason, when the text is refused.
 KR_EXPORT Strong<KRDictionary> parsePropertyList(std::string_view json, std::string* error);
 
-// Reads the property list that kr_embed_property_list put into the program or library file
-// `file` (its section "kr_property_list"). False, with `error` set, when the file cannot be read
-// or holds no such section.
-KR_EXPORT bool readEmbeddedPropertyList(std::string_view file, std::string& text, std::string* error);
-
-// A JSON value as platform objects, as parsePropertyList converts it (null for JSON null).
+// A JSON value as platform objects, as parsePropertyList converts it; null for JSON null, for
+// a value nested more than 256 levels deep, and for an object or array that holds either.
 KR_EXPORT Strong<KRObject> propertyListObject(const nlohmann::json& value);
 
 }  // namespace kr

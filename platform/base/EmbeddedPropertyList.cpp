@@ -1,0 +1,85 @@
+// Reads the section that kr_embed_property_list (cmake/KRBundle.cmake) puts into a file.
+// Only the section headers are read, never the program's code: a program's identity is
+// available without running it.
+#include <elf.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/EmbeddedPropertyList.h"
+
+namespace kr {
+
+namespace {
+
+constexpr std::string_view kSectionName = "kr_property_list";
+constexpr std::size_t kLargestFile = std::size_t{1} << 30;
+
+bool fail(std::string* error, std::string_view file, std::string_view reason) {
+  if (error) *error = std::string(file) + ": " + std::string(reason);
+  return false;
+}
+
+template <class T>
+bool readAt(const std::vector<char>& bytes, uint64_t offset, T& value) {
+  if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) return false;
+  std::memcpy(&value, bytes.data() + offset, sizeof(T));
+  return true;
+}
+
+}  // namespace
+
+bool readEmbeddedPropertyList(std::string_view file, std::string& text, std::string* error) {
+  std::ifstream stream{std::string(file), std::ios::binary};
+  if (!stream) return fail(error, file, "cannot be read");
+  stream.seekg(0, std::ios::end);
+  std::streamoff size = stream.tellg();
+  if (size < 0) return fail(error, file, "cannot be read");
+  if (static_cast<uint64_t>(size) > kLargestFile) return fail(error, file, "is too large to be a program");
+  stream.seekg(0, std::ios::beg);
+  std::vector<char> bytes(static_cast<std::size_t>(size));
+  if (!stream.read(bytes.data(), size)) return fail(error, file, "cannot be read");
+
+  Elf64_Ehdr header;
+  if (!readAt(bytes, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+      header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB)
+    return fail(error, file, "is not a 64-bit little-endian ELF file");
+  if (header.e_shentsize != sizeof(Elf64_Shdr)) return fail(error, file, "has section headers of an unknown size");
+
+  // Files with very many sections keep the real counts in the first section header.
+  Elf64_Shdr first;
+  uint64_t count = header.e_shnum;
+  uint64_t namesIndex = header.e_shstrndx;
+  if (header.e_shoff != 0 && (count == 0 || namesIndex == SHN_XINDEX)) {
+    if (!readAt(bytes, header.e_shoff, first)) return fail(error, file, "has a damaged section table");
+    if (count == 0) count = first.sh_size;
+    if (namesIndex == SHN_XINDEX) namesIndex = first.sh_link;
+  }
+  auto sectionAt = [&](uint64_t index, Elf64_Shdr& section) {
+    return index < count && readAt(bytes, header.e_shoff + index * sizeof(Elf64_Shdr), section);
+  };
+  Elf64_Shdr names;
+  if (!sectionAt(namesIndex, names) || names.sh_offset > bytes.size() ||
+      names.sh_size > bytes.size() - names.sh_offset)
+    return fail(error, file, "has a damaged section table");
+
+  for (uint64_t index = 0; index < count; ++index) {
+    Elf64_Shdr section;
+    if (!sectionAt(index, section)) return fail(error, file, "has a damaged section table");
+    if (section.sh_name >= names.sh_size) continue;
+    const char* name = bytes.data() + names.sh_offset + section.sh_name;
+    std::size_t room = names.sh_size - section.sh_name;
+    if (strnlen(name, room) != kSectionName.size() || kSectionName != std::string_view(name, kSectionName.size()))
+      continue;
+    if (section.sh_type == SHT_NOBITS || section.sh_offset > bytes.size() ||
+        section.sh_size > bytes.size() - section.sh_offset)
+      return fail(error, file, "has a damaged property list section");
+    text.assign(bytes.data() + section.sh_offset, section.sh_size);
+    return true;
+  }
+  return fail(error, file, "holds no embedded property list");
+}
+
+}  // namespace kr

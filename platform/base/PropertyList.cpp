@@ -1,0 +1,258 @@
+#include "base/PropertyList.h"
+
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "base/KRArray.h"
+#include "base/KRBundle.h"
+#include "base/KRDictionary.h"
+#include "base/KRNumber.h"
+#include "base/KRString.h"
+
+namespace kr {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::string_view kKnownKeys[] = {
+    "identifier",        "name",    "displayName",  "executable",    "principalClass",
+    "kind",              "minimumSystemVersion",    "developmentRegion",             "version",
+    "buildVersion",      "allowsMixedLocalizations", "formatVersion", "supportedPlatforms",
+    "deviceFamilies",    "host",
+};
+
+constexpr std::string_view kPluginKeys[] = {"identifier", "name", "kind", "executable", "principalClass"};
+constexpr std::string_view kExtensionKeys[] = {"identifier", "name", "kind", "executable", "principalClass"};
+// An accessibility bundle's glue class is named in its host entries.
+constexpr std::string_view kAccessibilityKeys[] = {"identifier", "name", "kind", "executable"};
+// A service's list is embedded in the program file itself, so it names no executable.
+constexpr std::string_view kServiceKeys[] = {"identifier", "name", "kind"};
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool fail(std::string* error, std::string reason) {
+  if (error) *error = std::move(reason);
+  return false;
+}
+
+bool isAsciiLetterOrDigit(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+bool isAsciiDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Non-empty runs of characters that `allowed` accepts, joined by single dots.
+bool isDottedSequence(std::string_view text, bool (*allowed)(char)) {
+  if (text.empty() || text.front() == '.' || text.back() == '.') return false;
+  char previous = 0;
+  for (char c : text) {
+    if (c == '.' ? previous == '.' : !allowed(c)) return false;
+    previous = c;
+  }
+  return true;
+}
+
+// "com.example.Tool-2"
+bool isIdentifier(std::string_view text) {
+  return isDottedSequence(text, [](char c) { return c == '_' || c == '-' || isAsciiLetterOrDigit(c); });
+}
+
+// "12.1", "300.3.74", "1"
+bool isVersion(std::string_view text) { return isDottedSequence(text, &isAsciiDigit); }
+
+bool isClassName(std::string_view text) {
+  if (text.empty() || isAsciiDigit(text.front())) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == '_' || isAsciiLetterOrDigit(c); });
+}
+
+bool isNotEmpty(std::string_view text) { return !text.empty(); }
+
+// A file of the bundle folder itself: no folder part, and neither the folder nor its parent.
+bool isPlainFileName(std::string_view text) {
+  return !text.empty() && text != "." && text != ".." && text.find('/') == std::string_view::npos &&
+         text.find('\0') == std::string_view::npos;
+}
+
+// Deeper nesting is refused rather than risking the stack on a hostile file.
+constexpr int kDeepestNesting = 256;
+
+// The first place, as a path of keys ("host.commands[2]"), where a value holds null or is
+// nested too deep; `why` says which.
+std::optional<std::string> faultInside(const Json& value, const std::string& where, int depth, std::string& why) {
+  if (value.is_null()) {
+    why = "holds null at";
+    return where;
+  }
+  if (depth > kDeepestNesting) {
+    why = "is nested more than " + std::to_string(kDeepestNesting) + " levels deep at";
+    return where;
+  }
+  if (value.is_object()) {
+    for (const auto& [key, item] : value.items())
+      if (auto found = faultInside(item, where.empty() ? key : where + "." + key, depth + 1, why)) return found;
+  } else if (value.is_array()) {
+    for (std::size_t index = 0; index < value.size(); ++index)
+      if (auto found = faultInside(value[index], where + "[" + std::to_string(index) + "]", depth + 1, why))
+        return found;
+  }
+  return std::nullopt;
+}
+
+struct StringRule {
+  std::string_view key;
+  bool (*accepts)(std::string_view);
+  std::string_view complaint;
+};
+
+constexpr StringRule kStringRules[] = {
+    {"identifier", &isIdentifier, "must be dot-separated letters, digits, '_' and '-'"},
+    {"name", &isNotEmpty, "must not be empty"},
+    {"displayName", &isNotEmpty, "must not be empty"},
+    {"principalClass", &isClassName, "is not a class name"},
+    {"kind", &isNotEmpty, "must not be empty"},
+    {"minimumSystemVersion", &isVersion, "is not a version such as \"12.1\""},
+    {"version", &isVersion, "is not a version such as \"1.0\""},
+    {"buildVersion", &isVersion, "is not a version such as \"1\""},
+    {"formatVersion", &isVersion, "is not a version such as \"6.0\""},
+    {"developmentRegion", &isSafeResourceName, "is not a language code (letters, digits, '_' and '-')"},
+};
+
+}  // namespace
+
+std::span<const std::string_view> requiredPropertyListKeys(std::string_view kind) {
+  if (kind == "plugin") return kPluginKeys;
+  if (kind == "extension") return kExtensionKeys;
+  if (kind == "accessibility") return kAccessibilityKeys;
+  if (kind == "service") return kServiceKeys;
+  return {};
+}
+
+std::span<const std::string_view> knownPropertyListKeys() { return kKnownKeys; }
+
+bool validatePropertyList(const Json& list, std::string_view kind, std::string* error) {
+  if (!list.is_object()) return fail(error, "property list is not a JSON object");
+  for (const auto& [key, value] : list.items()) {
+    if (std::find(std::begin(kKnownKeys), std::end(kKnownKeys), key) == std::end(kKnownKeys))
+      return fail(error, "property list has the unknown key " + inQuotes(key));
+  }
+  std::string why;
+  if (auto where = faultInside(list, "", 0, why)) return fail(error, "property list " + why + " " + inQuotes(*where));
+
+  // The kind decides which other keys are required, so it is read first.
+  auto listedKind = list.find("kind");
+  if (listedKind == list.end()) return fail(error, "property list lacks \"kind\"");
+  if (!listedKind->is_string()) return fail(error, "property list entry \"kind\" must be a string");
+  const std::string& ownKind = listedKind->get_ref<const std::string&>();
+  if (requiredPropertyListKeys(ownKind).empty())
+    return fail(error, "property list entry \"kind\" " + inQuotes(ownKind) +
+                           " is not one of \"plugin\", \"extension\", \"accessibility\", \"service\"");
+  if (!kind.empty() && kind != ownKind)
+    return fail(error, "property list is of kind " + inQuotes(ownKind) + ", not " + inQuotes(kind));
+  for (std::string_view key : requiredPropertyListKeys(ownKind)) {
+    if (list.find(key) == list.end()) return fail(error, "property list lacks " + inQuotes(key));
+  }
+
+  if (auto executable = list.find("executable"); executable != list.end()) {
+    if (!executable->is_string()) return fail(error, "property list entry \"executable\" must be a string");
+    const std::string& entry = executable->get_ref<const std::string&>();
+    if (!isPlainFileName(entry))
+      return fail(error, "executable entry " + inQuotes(entry) + " must name a file inside the bundle folder");
+  }
+  for (const StringRule& rule : kStringRules) {
+    auto found = list.find(rule.key);
+    if (found == list.end()) continue;
+    if (!found->is_string()) return fail(error, "property list entry " + inQuotes(rule.key) + " must be a string");
+    const std::string& text = found->get_ref<const std::string&>();
+    if (!rule.accepts(text))
+      return fail(error, "property list entry " + inQuotes(rule.key) + " " + inQuotes(text) + " " +
+                             std::string(rule.complaint));
+  }
+
+  if (auto mixed = list.find("allowsMixedLocalizations"); mixed != list.end() && !mixed->is_boolean())
+    return fail(error, "property list entry \"allowsMixedLocalizations\" must be true or false");
+  if (auto platforms = list.find("supportedPlatforms"); platforms != list.end()) {
+    bool valid = platforms->is_array() && std::all_of(platforms->begin(), platforms->end(), [](const Json& item) {
+                   return item.is_string() && !item.get_ref<const std::string&>().empty();
+                 });
+    if (!valid) return fail(error, "property list entry \"supportedPlatforms\" must be a list of names");
+  }
+  if (auto families = list.find("deviceFamilies"); families != list.end()) {
+    bool valid = families->is_array() && std::all_of(families->begin(), families->end(), [](const Json& item) {
+                   return item.is_number_unsigned() && item.get<uint64_t>() >= 1;
+                 });
+    if (!valid) return fail(error, "property list entry \"deviceFamilies\" must be a list of positive integers");
+  }
+  if (auto host = list.find("host"); host != list.end() && !host->is_object())
+    return fail(error, "property list entry \"host\" must be an object");
+  return true;
+}
+
+bool parsePropertyListText(std::string_view text, Json& list, std::string* error) {
+  try {
+    list = Json::parse(text.begin(), text.end());
+    return true;
+  } catch (const Json::parse_error& failure) {
+    // The library's text opens with its own tag ("[json.exception.parse_error.101] "): drop it.
+    std::string_view why = failure.what();
+    if (auto end = why.find("] "); why.starts_with("[json.exception") && end != std::string_view::npos)
+      why.remove_prefix(end + 2);
+    return fail(error, "property list is not valid JSON: " + std::string(why));
+  }
+}
+
+namespace {
+
+Strong<KRObject> convert(const Json& value, int depth) {
+  if (depth > kDeepestNesting) return nullptr;
+  switch (value.type()) {
+    case Json::value_t::object: {
+      std::vector<Strong<KRObject>> keys, values;
+      for (const auto& [key, item] : value.items()) {
+        Strong<KRObject> converted = convert(item, depth + 1);
+        if (!converted) return nullptr;
+        keys.push_back(KRString::make(key));
+        values.push_back(std::move(converted));
+      }
+      std::vector<KRObject*> keyPointers(keys.begin(), keys.end()), valuePointers(values.begin(), values.end());
+      return KRDictionary::make(keyPointers, valuePointers);
+    }
+    case Json::value_t::array: {
+      std::vector<Strong<KRObject>> items;
+      for (const Json& item : value) {
+        Strong<KRObject> converted = convert(item, depth + 1);
+        if (!converted) return nullptr;
+        items.push_back(std::move(converted));
+      }
+      return KRArray::make(items);
+    }
+    case Json::value_t::string:
+      return KRString::make(value.get_ref<const std::string&>());
+    case Json::value_t::boolean:
+      return KRNumber::make(value.get<bool>());
+    case Json::value_t::number_integer:
+      return KRNumber::make(value.get<int64_t>());
+    case Json::value_t::number_unsigned: {
+      uint64_t number = value.get<uint64_t>();
+      if (number <= static_cast<uint64_t>(INT64_MAX)) return KRNumber::make(static_cast<int64_t>(number));
+      return KRNumber::make(number);
+    }
+    case Json::value_t::number_float:
+      return KRNumber::make(value.get<double>());
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+Strong<KRObject> propertyListObject(const Json& value) { return convert(value, 0); }
+
+Strong<KRDictionary> parsePropertyList(std::string_view json, std::string* error) {
+  Json list;
+  if (!parsePropertyListText(json, list, error) || !validatePropertyList(list, {}, error)) return nullptr;
+  // A checked list holds no null and is not nested too deep, so it converts whole.
+  Strong<KRObject> objects = propertyListObject(list);
+  return Strong<KRDictionary>(objectCast<KRDictionary>(objects.get()));
+}
+
+}  // namespace kr

@@ -1,0 +1,48 @@
+// The string tables of one bundle, read on first use and kept: resources/<language>/<table>.json,
+// each a JSON object whose values are strings. Private to KRBundle.
+//
+// Threads: lookups may come from any thread at once. Tables are read without the lock and
+// published under it; when two threads read the same table first, one result is kept.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "runtime/Export.h"
+#include "runtime/Strong.h"
+
+class KRString;
+
+namespace kr {
+
+class KR_HIDDEN StringTables {
+ public:
+  // `bundlePath` is the canonical bundle folder; it names the bundle in problem reports.
+  explicit StringTables(std::string bundlePath);
+
+  // The text for `key` in the table, or null when the table or the key is missing. A table that
+  // is there but cannot be used reads as empty; why is said in `problem` when given, else once
+  // on standard error.
+  // `language` and `table` must already be safe resource names.
+  KRString* find(std::string_view language, std::string_view table, std::string_view key, std::string* problem);
+
+ private:
+  struct Table {
+    std::unordered_map<std::string, Strong<KRString>> strings;
+    std::string problem;  // why the table reads as empty, or empty
+    mutable std::atomic<bool> reported{false};
+  };
+  std::shared_ptr<const Table> read(std::string_view language, std::string_view table) const;
+
+  const std::string bundlePath_;
+  std::mutex lock_;
+  std::map<std::pair<std::string, std::string>, std::shared_ptr<const Table>> tables_;  // guarded by lock_
+};
+
+}  // namespace kr
