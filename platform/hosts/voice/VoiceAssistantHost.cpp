@@ -1,0 +1,191 @@
+#include "hosts/voice/VoiceAssistantHost.h"
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "base/KRNumber.h"
+#include "base/KRString.h"
+#include "runtime/Autorelease.h"
+#include "runtime/Closure.h"
+#include "runtime/Introspection.h"
+#include "runtime/RootMessages.h"
+#include "voicecommands/YPServiceCommand.h"
+
+namespace kr::voice {
+
+namespace {
+
+// The platform class that the class serving a command must derive from.
+KRClass* platformClassOfCommand(std::string_view command) {
+  if (command == kShowPasswordCommand) return HJSettingShowPassword::classObject();
+  return nullptr;
+}
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The (command, class name) pairs of the "host" entries, or an empty list with `why` set.
+std::vector<std::pair<std::string, std::string>> commandEntries(const nlohmann::json& host, std::string& why) {
+  auto commands = host.find("commands");
+  if (commands == host.end()) {
+    why = "property list entry \"host\" lacks \"commands\", the commands that the bundle serves";
+    return {};
+  }
+  if (!commands->is_array() || commands->empty()) {
+    why = "property list entry \"host.commands\" must be a non-empty list";
+    return {};
+  }
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (std::size_t index = 0; index < commands->size(); ++index) {
+    const nlohmann::json& entry = (*commands)[index];
+    std::string where = "property list entry \"host.commands[" + std::to_string(index) + "]\"";
+    if (!entry.is_object() || !entry.contains("command") || !entry.contains("class") ||
+        !entry["command"].is_string() || !entry["class"].is_string()) {
+      why = where + " must be an object with the strings \"command\" and \"class\"";
+      return {};
+    }
+    entries.emplace_back(entry["command"].get<std::string>(), entry["class"].get<std::string>());
+  }
+  return entries;
+}
+
+kr::Strong<KRString> optionalString(const std::optional<std::string>& value) {
+  return value ? KRString::make(*value) : nullptr;
+}
+
+}  // namespace
+
+std::filesystem::path pluginsFolder(const std::filesystem::path& stagingRoot) {
+  return stagingRoot / "plugins" / "voice-assistant";
+}
+
+void VoiceAssistantHost::loadBundles(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::vector<std::filesystem::path> bundles;
+  for (const auto& item : std::filesystem::directory_iterator(folder, error))
+    if (item.path().extension() == ".bundle") bundles.push_back(item.path());
+  if (error && error != std::errc::no_such_file_or_directory)
+    refused_.push_back({folder.string(), folder.string() + ": cannot list the plug-ins folder: " + error.message()});
+  std::sort(bundles.begin(), bundles.end());
+  for (const auto& path : bundles) {
+    std::string why = loadBundle(path);
+    if (!why.empty()) refused_.push_back({path.string(), why});
+  }
+}
+
+std::string VoiceAssistantHost::loadBundle(const std::filesystem::path& path) {
+  std::string why;
+  kr::Strong<KRBundle> bundle = KRBundle::open(path.string(), &why);
+  if (!bundle) return why;
+  std::string subject = path.string() + ": ";
+  if (bundle->kind() != "plugin") return subject + "is of kind " + inQuotes(bundle->kind()) + ", not a plug-in";
+
+  std::vector<std::pair<std::string, std::string>> entries = commandEntries(bundle->hostEntries(), why);
+  if (entries.empty()) return subject + why;
+  for (const auto& [command, className] : entries) {
+    if (!platformClassOfCommand(command)) return subject + "serves the unknown command " + inQuotes(command);
+    if (classForCommand(command)) return subject + "serves " + inQuotes(command) + ", which another bundle serves already";
+  }
+
+  kr::AutoreleaseScope scope;
+  if (!kr::send(bundle, sel::load)) return bundle->loadError();
+  if (!kr::send(bundle, sel::principalClass))
+    return subject + "its code does not define its principal class " +
+           inQuotes(bundle->propertyList().value("principalClass", ""));
+  std::vector<ServedCommand> taken;
+  for (const auto& [command, className] : entries) {
+    KRClass* cls = kr::send(bundle, sel::classNamed_, KRString::make(className).get());
+    if (!cls) return subject + "its code does not define the class " + inQuotes(className) + " for " + inQuotes(command);
+    KRClass* required = platformClassOfCommand(command);
+    if (!cls->isSubclassOfClass(required))
+      return subject + "the class " + inQuotes(className) + " for " + inQuotes(command) + " is not a " + required->name();
+    if (!kr::classConformsTo(cls, KR_PROTOCOL_OBJECT(YPServiceCommand)))
+      return subject + "the class " + inQuotes(className) + " does not adopt YPServiceCommand";
+    taken.push_back({command, cls, bundle});
+  }
+  served_.insert(served_.end(), taken.begin(), taken.end());
+  return {};
+}
+
+KRClass* VoiceAssistantHost::classForCommand(std::string_view command) const {
+  for (const ServedCommand& served : served_)
+    if (served.command == command) return served.commandClass;
+  return nullptr;
+}
+
+kr::Strong<HJSettingShowPassword> VoiceAssistantHost::makeShowPasswordCommand(const ShowPasswordValues& values,
+                                                                            std::string* error) const {
+  KRClass* cls = classForCommand(kShowPasswordCommand);
+  if (!cls) {
+    if (error) *error = "no bundle serves the command " + inQuotes(kShowPasswordCommand);
+    return nullptr;
+  }
+  kr::Strong<KRObject> object = kr::send(cls, sel::alloc);
+  kr::Strong<HJSettingShowPassword> command(static_cast<HJSettingShowPassword*>(kr::send(object, sel::init)));
+  if (!command) {
+    if (error) *error = std::string("the command class ") + cls->name() + " answered init with null";
+    return nullptr;
+  }
+  kr::send(command, sel::setSpokenAppOrWebsiteName_, optionalString(values.spokenAppOrWebsiteName).get());
+  kr::send(command, sel::setAppOrWebsiteName_, optionalString(values.appOrWebsiteName).get());
+  kr::send(command, sel::setAppBundleId_, optionalString(values.appBundleId).get());
+  if (values.shouldPromptForAuthentication)
+    kr::send(command, sel::setShouldPromptForAuthentication_, KRNumber::make(*values.shouldPromptForAuthentication).get());
+  return command;
+}
+
+CommandOutcome VoiceAssistantHost::perform(KRObject* command, KRObject* serviceHelper) const {
+  CommandOutcome outcome;
+  if (!command) {
+    outcome.error = "there is no command to perform";
+    return outcome;
+  }
+  kr::AutoreleaseScope scope;
+  outcome.command = kr::send(command, sel::dictionary);
+
+  // The dictionary that the command hands over becomes the host's.
+  struct Received {
+    int calls = 0;
+    kr::Strong<KRDictionary> result;
+  };
+  auto received = std::make_shared<Received>();
+  kr::Strong<kr::ServiceCompletion> completion =
+      kr::makeClosure<void(KRDictionary*)>([received](KRDictionary* result) {
+        ++received->calls;
+        received->result = result;
+      });
+
+  const char* className = command->isa()->name();
+  if (kr::send(command, sel::respondsToSelector_, sel::performWithCompletion_serviceHelper_.selector())) {
+    kr::send(command, sel::performWithCompletion_serviceHelper_, completion.get(), serviceHelper);
+  } else if (kr::send(command, sel::respondsToSelector_, sel::performWithCompletion_.selector())) {
+    kr::send(command, sel::performWithCompletion_, completion.get());
+  } else {
+    outcome.error = std::string(className) + " implements neither performWithCompletion:serviceHelper: nor performWithCompletion:";
+    return outcome;
+  }
+
+  outcome.completionCalls = received->calls;
+  outcome.result = received->result;
+  if (received->calls == 0)
+    outcome.error = std::string(className) + " returned without calling its completion";
+  else if (received->calls > 1)
+    outcome.error = std::string(className) + " called its completion " + std::to_string(received->calls) + " times";
+  outcome.performed = received->calls == 1;
+  return outcome;
+}
+
+CommandOutcome VoiceAssistantHost::performShowPassword(const ShowPasswordValues& values, KRObject* serviceHelper) const {
+  std::string error;
+  kr::Strong<HJSettingShowPassword> command = makeShowPasswordCommand(values, &error);
+  if (!command) {
+    CommandOutcome outcome;
+    outcome.error = error;
+    return outcome;
+  }
+  return perform(command, serviceHelper);
+}
+
+}  // namespace kr::voice

@@ -1,0 +1,101 @@
+// kr-voice-host: loads the voice assistant's plug-ins and performs one show-password command
+// with the values given on the command line, printing what it did.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "base/Describe.h"
+#include "hosts/voice/VoiceAssistantHost.h"
+#include "runtime/Autorelease.h"
+#include "runtime/RootMessages.h"
+#include "voicecommands/YPRecordingServiceHelper.h"
+
+namespace {
+
+void printUsage(const char* program) {
+  std::fprintf(stderr,
+               "usage: %s [--spoken-name TEXT] [--name TEXT] [--bundle-id TEXT] [--should-prompt true|false]\n"
+               "          [--refuse] [--no-helper] [--plugins FOLDER]\n"
+               "Performs one show-password command through the voice-assistant plug-ins. Values not given are\n"
+               "absent from the command. --refuse makes the service helper refuse to open the URL, --no-helper\n"
+               "performs the command without a service helper. The plug-ins folder defaults to the staging\n"
+               "tree's plugins/voice-assistant.\n",
+               program);
+}
+
+// <build>/bin/kr-voice-host finds <build>/staging; an installed one finds the prefix itself.
+std::filesystem::path defaultPluginsFolder(const char* argv0) {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) self = std::filesystem::absolute(argv0);
+  std::filesystem::path prefix = self.parent_path().parent_path();
+  if (std::filesystem::is_directory(prefix / "staging")) return kr::voice::pluginsFolder(prefix / "staging");
+  return kr::voice::pluginsFolder(prefix);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kr::voice::ShowPasswordValues values;
+  bool refuse = false;
+  bool withHelper = true;
+  std::filesystem::path plugins = defaultPluginsFolder(argv[0]);
+  for (int i = 1; i < argc; ++i) {
+    std::string option = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (option == "--spoken-name" && hasValue) {
+      values.spokenAppOrWebsiteName = argv[++i];
+    } else if (option == "--name" && hasValue) {
+      values.appOrWebsiteName = argv[++i];
+    } else if (option == "--bundle-id" && hasValue) {
+      values.appBundleId = argv[++i];
+    } else if (option == "--should-prompt" && hasValue) {
+      std::string value = argv[++i];
+      if (value != "true" && value != "false") {
+        std::fprintf(stderr, "%s: --should-prompt takes true or false, not \"%s\"\n", argv[0], value.c_str());
+        return 2;
+      }
+      values.shouldPromptForAuthentication = value == "true";
+    } else if (option == "--plugins" && hasValue) {
+      plugins = argv[++i];
+    } else if (option == "--refuse") {
+      refuse = true;
+    } else if (option == "--no-helper") {
+      withHelper = false;
+    } else {
+      printUsage(argv[0]);
+      return 2;
+    }
+  }
+
+  kr::AutoreleaseScope scope;
+  kr::voice::VoiceAssistantHost host;
+  host.loadBundles(plugins);
+  for (const auto& refused : host.refusedBundles()) std::printf("Refused bundle %s\n", refused.reason.c_str());
+  for (const auto& served : host.servedCommands())
+    std::printf("Loaded %s: command \"%s\" is served by %s\n", served.bundle->path().c_str(), served.command.c_str(),
+                served.commandClass->name());
+
+  kr::Strong<YPRecordingServiceHelper> helper;
+  if (withHelper) {
+    helper = kr::create<YPRecordingServiceHelper>();
+    helper->setRefusesToOpen(refuse);
+  }
+  kr::voice::CommandOutcome outcome = host.performShowPassword(values, helper);
+  if (outcome.command) std::printf("Command: %s\n", kr::describe(outcome.command).c_str());
+  if (!helper)
+    std::printf("Service helper: none\n");
+  else if (helper->requestedURLs().empty())
+    std::printf("URL requested: none\n");
+  for (const std::string& url : helper ? helper->requestedURLs() : std::vector<std::string>{})
+    std::printf("URL requested: %s (%s)\n", url.c_str(), refuse ? "the helper refused to open it" : "opened");
+  if (!outcome.performed) {
+    std::fprintf(stderr, "%s: the command was not performed: %s\n", argv[0], outcome.error.c_str());
+    return 1;
+  }
+  std::printf("Result: %s\n", kr::describe(outcome.result).c_str());
+  return 0;
+}

@@ -1,0 +1,92 @@
+#include "passwordurl/KZTPasswordManagerURL.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "runtime/Autorelease.h"
+#include "runtime/ClassDefinition.h"
+#include "runtime/Weak.h"
+
+// Out of line, so that the class's C++ vtable lives in this library only.
+KZTPasswordManagerURL::~KZTPasswordManagerURL() = default;
+
+KRString* const KZTPasswordManagerURLSenderKey = kr::constantString("sender");
+KRString* const KZTPasswordManagerURLSearchQueryKey = kr::constantString("query");
+KRString* const KZTPasswordManagerURLSearchBundleIdentifierKey = kr::constantString("bundleIdentifier");
+KRString* const KZTPasswordManagerURLDidAuthenticateKey = kr::constantString("didAuthenticate");
+KRString* const KZTPasswordManagerURLSenderVonna = kr::constantString("Vonna");
+KRString* const KZTPasswordManagerURLTrue = kr::constantString("true");
+
+namespace {
+
+constexpr const char* kURLPrefix = "passwords://list";
+
+// The last request and URL, guarded by `lock` because any thread may make URLs.
+struct LastSeen {
+  std::mutex lock;
+  kr::Weak<KRDictionary> dictionary;
+  kr::Weak<KRURL> url;
+};
+
+LastSeen& lastSeen() {
+  static LastSeen* seen = new LastSeen;
+  return *seen;
+}
+
+const char* describeClass(KRObject* object) { return object ? object->isa()->name() : "null"; }
+
+KRURL* passwordManagerURLWithDictionary(KRClass*, KRDictionary* request) {
+  {
+    std::lock_guard guard(lastSeen().lock);
+    lastSeen().dictionary = request;
+  }
+  std::string error;
+  std::optional<std::string> text = KZTPasswordManagerURL::textForDictionary(request, &error);
+  kr::Strong<KRURL> url = text ? KRURL::make(*text, &error) : nullptr;
+  if (!url) {
+    std::fprintf(stderr, "KZTPasswordManagerURL passwordManagerURLWithDictionary: %s; no URL is made\n",
+                 error.c_str());
+    return nullptr;
+  }
+  std::lock_guard guard(lastSeen().lock);
+  lastSeen().url = url.get();
+  return kr::autorelease(std::move(url));
+}
+
+}  // namespace
+
+std::optional<std::string> KZTPasswordManagerURL::textForDictionary(KRDictionary* request, std::string* error) {
+  auto refuse = [&](std::string why) -> std::optional<std::string> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  if (!request) return refuse("the request dictionary is null");
+  std::string text = kURLPrefix;
+  char separator = '?';
+  for (const KRDictionary::Entry& entry : request->entries()) {
+    auto* key = kr::objectCast<KRString>(entry.key.get());
+    if (!key) return refuse(std::string("a key is a ") + describeClass(entry.key) + ", not a string");
+    auto* value = kr::objectCast<KRString>(entry.value.get());
+    if (!value)
+      return refuse("the value for \"" + key->text() + "\" is a " + describeClass(entry.value) + ", not a string");
+    text += separator;
+    text += kr::percentEncoded(key->text());
+    text += '=';
+    text += kr::percentEncoded(value->text());
+    separator = '&';
+  }
+  return text;
+}
+
+kr::Strong<KRDictionary> KZTPasswordManagerURL::lastDictionaryReceived() {
+  std::lock_guard guard(lastSeen().lock);
+  return lastSeen().dictionary.load();
+}
+
+kr::Strong<KRURL> KZTPasswordManagerURL::lastURLMade() {
+  std::lock_guard guard(lastSeen().lock);
+  return lastSeen().url.load();
+}
+
+KR_CLASS(KZTPasswordManagerURL, KRObject,
+         kr::classMethod<&passwordManagerURLWithDictionary>(sel::passwordManagerURLWithDictionary_))

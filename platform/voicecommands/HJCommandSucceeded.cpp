@@ -1,0 +1,16 @@
+#include "voicecommands/HJCommandSucceeded.h"
+
+#include "runtime/Autorelease.h"
+#include "runtime/ClassDefinition.h"
+#include "runtime/RootMessages.h"
+
+// Out of line, so that the class's C++ vtable lives in this library only.
+HJCommandSucceeded::~HJCommandSucceeded() = default;
+
+namespace {
+
+HJCommandSucceeded* commandSucceeded(KRClass*) { return kr::autorelease(kr::create<HJCommandSucceeded>()); }
+
+}  // namespace
+
+KR_CLASS(HJCommandSucceeded, HJCommand, kr::classMethod<&commandSucceeded>(sel::commandSucceeded))
