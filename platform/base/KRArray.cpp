@@ -20,7 +20,7 @@ kr::Strong<KRArray> allocateArray() {
 }
 
 void refuseNullEntry(const char* maker, std::size_t count, std::size_t index) {
-  std::fprintf(stderr, "KRArray %s: entry %zu of %zu is null; an array cannot hold null, so no array is made\n",
+  std::fprintf(stderr, "KRArray %s entry %zu of %zu is null; an array cannot hold null, so no array is made\n",
                maker, index, count);
 }
 
@@ -45,11 +45,11 @@ struct KRArrayBuilder {
 };
 
 kr::Strong<KRArray> KRArray::make(std::span<KRObject* const> objects) {
-  return KRArrayBuilder::build("make", objects);
+  return KRArrayBuilder::build("make:", objects);
 }
 
 kr::Strong<KRArray> KRArray::make(const std::vector<kr::Strong<KRObject>>& objects) {
-  return KRArrayBuilder::build("make", objects);
+  return KRArrayBuilder::build("make:", objects);
 }
 
 KRObject* KRArray::objectAtIndex(uint64_t index) const {

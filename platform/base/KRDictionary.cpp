@@ -19,7 +19,7 @@ struct KRDictionaryBuilder {
                                         std::span<KRObject* const> values) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
       if (!keys[i] || !values[i]) {
-        std::fprintf(stderr, "%s %s: the %s of entry %zu of %zu is null; no dictionary is made\n", cls->name(), maker,
+        std::fprintf(stderr, "%s %s the %s of entry %zu of %zu is null; no dictionary is made\n", cls->name(), maker,
                      keys[i] ? "value" : "key", i, keys.size());
         return nullptr;
       }
@@ -53,7 +53,7 @@ kr::Strong<KRDictionary> KRDictionary::make(std::span<KRObject* const> keys, std
                  values.size());
     return nullptr;
   }
-  return KRDictionaryBuilder::build(KRDictionary::classObject(), "make", keys, values);
+  return KRDictionaryBuilder::build(KRDictionary::classObject(), "make:", keys, values);
 }
 
 std::ptrdiff_t KRDictionary::findEntry(KRObject* key, uint64_t hash) const {

@@ -33,7 +33,7 @@ int hexValue(char c) {
 std::string printable(char c) {
   char text[16];
   auto byte = static_cast<unsigned char>(c);
-  if (byte > 0x20 && byte < 0x7F)
+  if (byte >= 0x20 && byte < 0x7F)
     std::snprintf(text, sizeof text, "'%c'", c);
   else
     std::snprintf(text, sizeof text, "byte 0x%02X", byte);
@@ -145,14 +145,7 @@ struct KRURLParser {
     }
 
     if (!check(at, end, "path", [](char c) { return isPathCharacter(c) || c == '/'; })) return false;
-    std::string_view rawPath = text.substr(at, end - at);
-    if (!url.scheme_ && !url.host_) {
-      // A relative reference must not look like one with a scheme: "a:b/c" would read as scheme "a".
-      std::size_t firstSlash = rawPath.find('/');
-      if (rawPath.substr(0, firstSlash).find(':') != std::string_view::npos)
-        return fail(at, "a relative path whose first segment holds ':'");
-    }
-    url.path_ = *kr::percentDecoded(rawPath);
+    url.path_ = *kr::percentDecoded(text.substr(at, end - at));
     return true;
   }
 
