@@ -97,6 +97,7 @@ class KR_EXPORT KRProtocol final : public KRObject {
 };
 
 #define KR_DECLARE_PROTOCOL(Name) KRProtocol* kr_protocol_##Name()
+#define KR_PROTOCOL_GETTER(Name) kr_protocol_##Name
 #define KR_PROTOCOL_OBJECT(Name) kr_protocol_##Name()
 
 #define KR_PROTOCOL(Name, ...)                                                                  \

@@ -55,16 +55,18 @@ inline R send(const Receiver& receiver, const Message<R(A...)>& message, std::ty
   return reinterpret_cast<R (*)(KRObject*, A...)>(imp)(self, std::forward<A>(arguments)...);
 }
 
-template <class Receiver, class R, class... A, class... Rest>
-inline R send(const Receiver& receiver, const Message<R(A..., ...)>& message, std::type_identity_t<A>... arguments,
-              Rest... rest) {
+// A message with a variable-length argument list: the fixed arguments convert to the declared
+// types, the rest are passed as C passes variable arguments.
+template <class Receiver, class R, class... A, class... Arguments>
+inline R send(const Receiver& receiver, const Message<R(A..., ...)>& message, Arguments&&... arguments) {
+  static_assert(sizeof...(Arguments) >= sizeof...(A), "pass every fixed argument that the message declares");
   KRObject* self = detail::receiverPointer(receiver);
   if (!self) [[unlikely]]
     return detail::zeroResult<R>();
   KRImp imp = self->isa()->implementationFor(message);
   if (!imp) [[unlikely]]
     detail::unrecognizedMessage(self, message);
-  return reinterpret_cast<R (*)(KRObject*, A..., ...)>(imp)(self, std::forward<A>(arguments)..., rest...);
+  return reinterpret_cast<R (*)(KRObject*, A..., ...)>(imp)(self, std::forward<Arguments>(arguments)...);
 }
 
 // Calls the implementation that `thisClass`'s base class chain has for the message. For a class

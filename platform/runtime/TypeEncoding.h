@@ -7,7 +7,8 @@
 //   s int16       S uint16        i int32        I uint32
 //   q int64       Q uint64        f float        d double
 //   * C string (const char*)      : selector     # class object
-//   @ object (any KRObject pointer or strong reference)
+//   @ object (any KRObject pointer or strong reference; also a pointer to a class that is
+//     only declared where the message is)
 //   @? closure    ^T pointer to T   {Name=...} a struct that declares kTypeEncoding
 //   .. a variable-length argument list, as the last code
 //
@@ -73,9 +74,22 @@ KR_TYPE_CODE(Selector, ":");
 KR_TYPE_CODE(KRClass*, "#");
 #undef KR_TYPE_CODE
 
+// A class that is only declared where a message names it is taken for an object class: headers
+// declare messages with forward-declared argument and result classes.
 template <class T>
-struct TypeCode<T*, std::enable_if_t<std::is_base_of_v<KRObject, T> && !std::is_same_v<T, KRClass>>> {
-  static constexpr std::string_view value = ObjectTypeSuffix<T>::value.empty() ? "@" : ObjectTypeSuffix<T>::value;
+concept DeclaredOnlyClass = std::is_class_v<T> && !requires { sizeof(T); };
+template <class T>
+concept ObjectClass =
+    !std::is_same_v<std::remove_cv_t<T>, KRClass> && (DeclaredOnlyClass<T> || std::is_base_of_v<KRObject, T>);
+
+template <class T>
+struct TypeCode<T*, std::enable_if_t<ObjectClass<T>>> {
+  static constexpr std::string_view value = [] {
+    if constexpr (DeclaredOnlyClass<T>)
+      return std::string_view("@");
+    else
+      return ObjectTypeSuffix<T>::value.empty() ? std::string_view("@") : ObjectTypeSuffix<T>::value;
+  }();
 };
 template <class T>
 struct TypeCode<Strong<T>> {
@@ -86,8 +100,8 @@ struct TypeCode<T, std::void_t<decltype(T::kTypeEncoding)>> {
   static constexpr std::string_view value = T::kTypeEncoding;
 };
 template <class T>
-struct TypeCode<T*, std::enable_if_t<!std::is_base_of_v<KRObject, T> && !std::is_same_v<T, const char> &&
-                                     !std::is_same_v<T, const SelectorInfo>>> {
+struct TypeCode<T*, std::enable_if_t<!ObjectClass<T> && !std::is_same_v<std::remove_cv_t<T>, KRClass> &&
+                                     !std::is_same_v<T, const char> && !std::is_same_v<T, const SelectorInfo>>> {
   static constexpr std::array<char, TypeCode<std::remove_const_t<T>>::value.size() + 2> chars = [] {
     std::array<char, TypeCode<std::remove_const_t<T>>::value.size() + 2> out{};
     out[0] = '^';
