@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "runtime/Autorelease.h"
 #include "runtime/KRClass.h"
 #include "runtime/KRProtocol.h"
 #include "runtime/Strong.h"
@@ -85,29 +86,32 @@ struct VariadicMethodThunk<F> {
   static KRImp implementation() { return reinterpret_cast<KRImp>(F); }
 };
 
+// What an instance variable's description says of its type, and how a reader gets the object
+// it holds (only for variables that hold objects).
 template <class T>
 struct IvarType {
+  static constexpr bool holdsObject = false;
   static constexpr const char* name = TypeCode<T>::value.data();
-  static KRObject* read(const T&) { return nullptr; }
 };
 template <class T>
 struct IvarType<Strong<T>> {
+  static constexpr bool holdsObject = true;
   static constexpr const char* name = T::kClassName;
   static KRObject* read(const Strong<T>& value) { return value.get(); }
 };
 template <class T>
 struct IvarType<Weak<T>> {
+  static constexpr bool holdsObject = true;
   static constexpr const char* name = T::kClassName;
-  // A weak ivar reads as its object, handed back autoreleased by the caller of the reader.
-  static KRObject* read(const Weak<T>&) { return nullptr; }
+  // The object, if it still lives, handed back autoreleased so that it stays valid for the caller.
+  static KRObject* read(const Weak<T>& value) { return autorelease(value.load()); }
 };
 template <class T>
+  requires std::is_base_of_v<KRObject, T>
 struct IvarType<T*> {
-  static constexpr const char* name = std::is_base_of_v<KRObject, T> ? T::kClassName : TypeCode<T*>::value.data();
-  static KRObject* read(T* value) {
-    if constexpr (std::is_base_of_v<KRObject, T>) return value;
-    return nullptr;
-  }
+  static constexpr bool holdsObject = true;
+  static constexpr const char* name = T::kClassName;
+  static KRObject* read(T* value) { return const_cast<std::remove_const_t<T>*>(value); }
 };
 
 template <auto Member>
@@ -115,7 +119,10 @@ struct IvarAccess;
 template <class C, class T, T C::*M>
 struct IvarAccess<M> {
   using Type = T;
-  static KRObject* read(KRObject* object) { return IvarType<T>::read(static_cast<C*>(object)->*M); }
+  static KRObject* read(KRObject* object) {
+    if constexpr (IvarType<T>::holdsObject) return IvarType<T>::read(static_cast<C*>(object)->*M);
+    return nullptr;
+  }
 };
 
 }  // namespace detail
@@ -145,8 +152,9 @@ consteval ClassMember variadicInstanceMethod(const Message<Signature>& message) 
 template <auto Member>
 consteval ClassMember instanceVariable(const char* name) {
   using Access = detail::IvarAccess<Member>;
-  return {ClassMember::Kind::InstanceVariable, nullptr, nullptr, name,
-          detail::IvarType<typename Access::Type>::name, &Access::read};
+  using Type = detail::IvarType<typename Access::Type>;
+  return {ClassMember::Kind::InstanceVariable, nullptr, nullptr, name, Type::name,
+          Type::holdsObject ? &Access::read : nullptr};
 }
 
 consteval ClassMember conformsTo(KRProtocol* (*protocol)()) {
@@ -157,7 +165,6 @@ consteval ClassMember conformsTo(KRProtocol* (*protocol)()) {
 
 #define KR_CLASS_GETTER(Identifier) kr_class_##Identifier
 #define KR_DECLARE_CLASS_GETTER(Identifier) KRClass* kr_class_##Identifier()
-#define KR_PROTOCOL_GETTER(Name) kr_protocol_##Name
 
 #define KR_VISIBILITY_hidden KR_HIDDEN
 #define KR_VISIBILITY_exported KR_EXPORT
@@ -185,7 +192,7 @@ consteval ClassMember conformsTo(KRProtocol* (*protocol)()) {
 #define KR_TYPED_CLASS(Name, Visibility, Super, ...)                                                     \
   KR_CLASS_DEFINITION(Name, #Name, Visibility, &Super::classObject, &::kr::detail::Construct<Name>::make, \
                       __VA_ARGS__)                                                                        \
-  KRClass* Name::classObject() { return kr_class_##Name(); }
+  [[maybe_unused]] KRClass* Name::classObject() { return kr_class_##Name(); }
 
 // A class with a C++ type of its own (declared with KR_OBJECT), whose symbols stay hidden.
 #define KR_CLASS(Name, Super, ...) KR_TYPED_CLASS(Name, hidden, Super, __VA_ARGS__)

@@ -6,7 +6,7 @@
 //
 // What a closure captures lives as long as the closure: its captures are released when its
 // last strong reference goes. A closure may be called on any thread; whether its captures may
-// be is the caller's business. Every closure is an instance of the run-time class KRClosure.
+// be is the caller's business. Every closure is an instance of the run-time class KRClosureObject.
 #pragma once
 
 #include <string_view>

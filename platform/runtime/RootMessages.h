@@ -3,7 +3,7 @@
 // Instance methods: class_, superclass, isKindOfClass_, respondsToSelector_,
 // conformsToProtocol_, init, isEqual_ (identity), hash (of the address), description
 // ("<ClassName: 0x...>"). Class methods: alloc, class_ (the class itself), superclass,
-// respondsToSelector_ (the class's instances), conformsToProtocol_, description (the name).
+// respondsToSelector_ (its class methods), conformsToProtocol_, description (the name).
 #pragma once
 
 #include <cstdint>
