@@ -1,0 +1,130 @@
+#include "system/GlobalQueue.h"
+
+#include <pthread.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "runtime/Autorelease.h"
+#include "runtime/ClassDefinition.h"
+#include "runtime/RootMessages.h"
+
+namespace kr::detail {
+
+struct WorkerPool {
+  KRQueue* queue = nullptr;
+  std::mutex mutex;
+  std::condition_variable workArrived;
+  std::deque<Strong<KRClosure<void()>>> items;  // guarded by mutex
+  unsigned workers = 0;                          // guarded by mutex
+  unsigned idle = 0;                             // guarded by mutex
+};
+
+}  // namespace kr::detail
+
+namespace {
+
+using kr::detail::WorkerPool;
+
+// Enough for items that block on one another now and then; a queue is not a thread per item.
+constexpr unsigned kMaximumWorkers = 64;
+constexpr auto kIdleTimeBeforeWorkerEnds = std::chrono::seconds(5);
+
+thread_local KRQueue* runningQueue = nullptr;
+
+void runWorker(WorkerPool* pool) {
+  runningQueue = pool->queue;
+  char name[16];
+  std::snprintf(name, sizeof name, "queue.prio%+ld", pool->queue->priority());
+  pthread_setname_np(pthread_self(), name);
+  std::unique_lock lock(pool->mutex);
+  while (true) {
+    if (pool->items.empty()) {
+      ++pool->idle;
+      bool arrived = pool->workArrived.wait_for(lock, kIdleTimeBeforeWorkerEnds, [&] { return !pool->items.empty(); });
+      --pool->idle;
+      if (!arrived) break;
+    }
+    kr::Strong<KRClosure<void()>> work = std::move(pool->items.front());
+    pool->items.pop_front();
+    lock.unlock();
+    {
+      kr::AutoreleaseScope scope;
+      (*work)();
+      work.reset();  // the closure's captures go inside the item's scope too
+    }
+    lock.lock();
+  }
+  --pool->workers;
+  lock.unlock();
+  runningQueue = nullptr;
+}
+
+KRString* describeQueue(KRQueue* self) { return kr::autorelease(KRString::make("<KRQueue " + self->label() + ">")); }
+
+}  // namespace
+
+KR_CLASS(KRQueue, KRObject, kr::instanceMethod<&describeQueue>(sel::description))
+
+struct KRQueueMaker {
+  static KRQueue* make(long priority) {
+    kr::Strong<KRObject> object = kr::send(KRQueue::classObject(), sel::alloc);
+    auto* queue = static_cast<KRQueue*>(object.leak());
+    kr::makeImmortal(queue);
+    queue->priority_ = priority;
+    queue->label_ = "global queue (priority " + std::to_string(priority) + ")";
+    queue->pool_ = new WorkerPool;  // never freed: workers may still wait on it while the process exits
+    queue->pool_->queue = queue;
+    return queue;
+  }
+  static WorkerPool* poolOf(KRQueue* queue) { return queue->pool_; }
+};
+
+namespace kr {
+
+KRQueue* globalQueue(long priority, unsigned long flags) {
+  if (flags != 0) {
+    std::fprintf(stderr, "<3>globalQueue: flags %#lx are not supported; pass 0\n", flags);
+    return nullptr;
+  }
+  static KRQueue* const high = KRQueueMaker::make(kQueuePriorityHigh);
+  static KRQueue* const normal = KRQueueMaker::make(kQueuePriorityDefault);
+  static KRQueue* const low = KRQueueMaker::make(kQueuePriorityLow);
+  switch (priority) {
+    case kQueuePriorityHigh: return high;
+    case kQueuePriorityDefault: return normal;
+    case kQueuePriorityLow: return low;
+    default:
+      std::fprintf(stderr, "<3>globalQueue: there is no global queue of priority %ld (there are 2, 0 and -2)\n",
+                   priority);
+      return nullptr;
+  }
+}
+
+void queueAsync(KRQueue* queue, KRClosure<void()>* work) {
+  if (!queue || !work) {
+    std::fprintf(stderr, "<3>queueAsync: %s; nothing was submitted\n", !queue ? "no queue given" : "no work given");
+    return;
+  }
+  WorkerPool* pool = KRQueueMaker::poolOf(queue);
+  std::unique_lock lock(pool->mutex);
+  pool->items.emplace_back(work);
+  // A new worker when more items wait than idle workers can take; two items submitted at once
+  // must not both count on the same idle worker.
+  if (pool->items.size() <= pool->idle || pool->workers >= kMaximumWorkers) {
+    lock.unlock();
+    pool->workArrived.notify_one();
+    return;
+  }
+  ++pool->workers;
+  lock.unlock();
+  std::thread(runWorker, pool).detach();
+}
+
+KRQueue* currentQueue() { return runningQueue; }
+
+}  // namespace kr

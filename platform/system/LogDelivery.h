@@ -1,0 +1,9 @@
+// Inside the log library: hands a written message to the open captures.
+#pragma once
+
+#include "runtime/Export.h"
+#include "system/LogCapture.h"
+
+namespace kr {
+KR_HIDDEN void deliverToCaptures(const LoggedMessage& message);
+}

@@ -1,0 +1,42 @@
+// kr-info: prints the property list that a program carries inside its own file.
+//
+//   kr-info <program>          the whole property list
+//   kr-info <program> <key>    the value of one key (a string without its quotes)
+//
+// Exit status 0 on success; 1 when the file cannot be read, is not an ELF file, carries no
+// property list, or its list is not JSON or lacks the key; 2 for wrong usage.
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "base/EmbeddedPropertyList.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: kr-info <program> [<key>]\n");
+    return 2;
+  }
+  std::string text;
+  std::string error;
+  if (!kr::readEmbeddedPropertyList(argv[1], text, &error)) {
+    std::fprintf(stderr, "kr-info: %s\n", error.c_str());
+    return 1;
+  }
+  nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
+  if (list.is_discarded() || !list.is_object()) {
+    std::fprintf(stderr, "kr-info: %s: its embedded property list is not a JSON object\n", argv[1]);
+    return 1;
+  }
+  if (argc == 2) {
+    std::printf("%s\n", list.dump(2).c_str());
+    return 0;
+  }
+  auto value = list.find(argv[2]);
+  if (value == list.end()) {
+    std::fprintf(stderr, "kr-info: %s: its property list has no key \"%s\"\n", argv[1], argv[2]);
+    return 1;
+  }
+  std::printf("%s\n", value->is_string() ? value->get<std::string>().c_str() : value->dump().c_str());
+  return 0;
+}
