@@ -57,11 +57,18 @@ kr::Strong<KRDictionary> KRDictionary::make(std::span<KRObject* const> keys, std
 }
 
 std::ptrdiff_t KRDictionary::findEntry(KRObject* key, uint64_t hash) const {
-  auto [first, last] = index_.equal_range(hash);
-  for (auto candidate = first; candidate != last; ++candidate) {
-    KRObject* stored = entries_[candidate->second].key.get();
-    if (stored == key || kr::send(stored, sel::isEqual_, key)) return static_cast<std::ptrdiff_t>(candidate->second);
+  auto matches = [&](std::size_t i) {
+    KRObject* stored = entries_[i].key.get();
+    return stored == key || kr::send(stored, sel::isEqual_, key);
+  };
+  if (index_.empty()) {
+    for (std::size_t i = 0; i < hashes_.size(); ++i)
+      if (hashes_[i] == hash && matches(i)) return static_cast<std::ptrdiff_t>(i);
+    return -1;
   }
+  auto [first, last] = index_.equal_range(hash);
+  for (auto candidate = first; candidate != last; ++candidate)
+    if (matches(candidate->second)) return static_cast<std::ptrdiff_t>(candidate->second);
   return -1;
 }
 
@@ -78,9 +85,12 @@ void KRDictionary::storeEntry(KRObject* key, KRObject* value) {
     entries_[found].value = value;
     return;
   }
-  index_.emplace(hash, entries_.size());
   entries_.push_back({kr::Strong<KRObject>(key), kr::Strong<KRObject>(value)});
   hashes_.push_back(hash);
+  if (!index_.empty())
+    index_.emplace(hash, entries_.size() - 1);
+  else if (entries_.size() >= kIndexedFromCount)
+    rebuildIndex();
 }
 
 bool KRDictionary::removeEntry(KRObject* key) {
@@ -109,6 +119,7 @@ void KRDictionary::copyEntriesFrom(const KRDictionary& other) {
 
 void KRDictionary::rebuildIndex() {
   index_.clear();
+  if (hashes_.size() < kIndexedFromCount) return;
   for (std::size_t i = 0; i < hashes_.size(); ++i) index_.emplace(hashes_[i], i);
 }
 

@@ -59,6 +59,9 @@ class KR_EXPORT KRDictionary : public KRObject {
   std::ptrdiff_t findEntry(KRObject* key, uint64_t hash) const;
   void rebuildIndex();
 
+  // Small dictionaries, the common case, are searched through hashes_ alone; from
+  // kIndexedFromCount entries on, index_ maps each hash to the entries that have it.
+  static constexpr std::size_t kIndexedFromCount = 9;
   std::vector<Entry> entries_;
   std::vector<uint64_t> hashes_;
   std::unordered_multimap<uint64_t, std::size_t> index_;

@@ -143,28 +143,36 @@ TEST(MutableDictionary, NullArgumentsToTheSettersChangeNothingAndSaySo) {
   }
 }
 
-TEST(MutableDictionary, CollidingKeysStayFindableAcrossRemovals) {
-  // Every probe hashes alike, so each lookup walks the one bucket and must compare by isEqual:.
-  std::vector<kr::Strong<Probe>> keys;
+// Small dictionaries are searched without an index, larger ones through it; the sizes cross
+// that line both ways as keys come and go.
+class CollidingKeys : public testing::TestWithParam<int> {};
+
+TEST_P(CollidingKeys, StayFindableAcrossRemovals) {
+  // Even keys share one hash, so a lookup must tell them apart by isEqual:.
+  auto key = [](int i) { return Probe::make(i, i % 2 == 0 ? 7 : static_cast<uint64_t>(i)); };
+  int count = GetParam();
   kr::Strong<KRMutableDictionary> dictionary = KRMutableDictionary::make();
-  for (int i = 0; i < 6; ++i) {
-    keys.push_back(Probe::make(i, 7));
-    dictionary->setObjectForKey(KRNumber::make(int64_t{i}), keys.back());
+  for (int i = 0; i < count; ++i) dictionary->setObjectForKey(KRNumber::make(int64_t{i}), key(i));
+  dictionary->removeObjectForKey(key(1));
+  dictionary->removeObjectForKey(key(4));
+  dictionary->removeObjectForKey(key(count + 10));
+  ASSERT_EQ(dictionary->count(), static_cast<uint64_t>(count - 2));
+  for (int i = 0; i < count; ++i) {
+    auto* value = kr::objectCast<KRNumber>(dictionary->objectForKey(key(i)));
+    if (i == 1 || i == 4) {
+      EXPECT_EQ(value, nullptr) << "removed key " << i;
+    } else {
+      ASSERT_NE(value, nullptr) << "key " << i;
+      EXPECT_EQ(value->longLongValue(), i);
+    }
   }
-  dictionary->removeObjectForKey(Probe::make(1, 7));
-  dictionary->removeObjectForKey(Probe::make(4, 7));
-  dictionary->removeObjectForKey(Probe::make(9, 7));
-  ASSERT_EQ(dictionary->count(), 4u);
-  for (int i : {0, 2, 3, 5}) {
-    auto* value = kr::objectCast<KRNumber>(dictionary->objectForKey(Probe::make(i, 7)));
-    ASSERT_NE(value, nullptr) << "key " << i;
-    EXPECT_EQ(value->longLongValue(), i);
-  }
-  EXPECT_EQ(dictionary->objectForKey(Probe::make(1, 7)), nullptr);
-  dictionary->setObjectForKey(KR_STR("again"), Probe::make(1, 7));
-  EXPECT_EQ(dictionary->objectForKey(Probe::make(1, 7)), KR_STR("again"));
-  EXPECT_EQ(dictionary->count(), 5u);
+  for (int i : {1, 4, count + 1, count + 2}) dictionary->setObjectForKey(KR_STR("again"), key(i));
+  EXPECT_EQ(dictionary->count(), static_cast<uint64_t>(count + 2));
+  for (int i : {0, 1, 4, count - 1, count + 2})
+    EXPECT_NE(dictionary->objectForKey(key(i)), nullptr) << "key " << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CollidingKeys, testing::Values(6, 9, 10, 40));
 
 TEST(MutableDictionary, LetsGoOfRemovedAndReplacedObjects) {
   int before = Probe::destroyed;
