@@ -28,12 +28,33 @@
 #     KRBundle's mainBundle and kr::readEmbeddedPropertyList find it.
 #
 # Each file finds the platform libraries through a run path relative to itself ($ORIGIN), in
-# the staging tree and after installation alike. At configure time the helpers check that the
+# the staging tree and after installation alike.
+#
+# Test samples of the layout set, in their own folder, KR_BUNDLE_LAYOUT_ROOT (a folder to lay
+# out in instead of ${KR_STAGING_DIR}) and KR_BUNDLE_INSTALL_COMPONENT (an install component,
+# left out of a plain `cmake --install`), so that no host of the real tree finds them. At configure time the helpers check that the
 # property list is an object whose "kind" fits the helper and whose "executable" is <Name>;
 # every other rule is checked by the bundle tests (tests/base/bundle) and, at run time, by
 # KRBundle.
 
 set(KR_PROPERTY_LIST_SECTION "kr_property_list" CACHE INTERNAL "ELF section that holds an embedded property list")
+
+function(_kr_layout_root out_var)
+  if(KR_BUNDLE_LAYOUT_ROOT)
+    set(${out_var} "${KR_BUNDLE_LAYOUT_ROOT}" PARENT_SCOPE)
+  else()
+    set(${out_var} "${KR_STAGING_DIR}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# install(), into KR_BUNDLE_INSTALL_COMPONENT when it is set.
+function(_kr_install)
+  if(KR_BUNDLE_INSTALL_COMPONENT)
+    install(${ARGN} COMPONENT "${KR_BUNDLE_INSTALL_COMPONENT}" EXCLUDE_FROM_ALL)
+  else()
+    install(${ARGN})
+  endif()
+endfunction()
 
 # Checks INFO against what the helper makes of it; stops with the reason otherwise.
 function(_kr_check_property_list name info kind)
@@ -65,7 +86,7 @@ endfunction()
 # Copies INFO and the RESOURCES folder into <folder>, and installs them into <install_folder>.
 function(_kr_lay_out_folder name folder install_folder info resources)
   configure_file("${info}" "${folder}/Info.json" COPYONLY)
-  install(FILES "${info}" DESTINATION "${install_folder}" RENAME Info.json)
+  _kr_install(FILES "${info}" DESTINATION "${install_folder}" RENAME Info.json)
   if(resources)
     if(NOT IS_ABSOLUTE "${resources}")
       set(resources "${CMAKE_CURRENT_SOURCE_DIR}/${resources}")
@@ -77,7 +98,7 @@ function(_kr_lay_out_folder name folder install_folder info resources)
     foreach(resource IN LISTS resource_files)
       configure_file("${resources}/${resource}" "${folder}/resources/${resource}" COPYONLY)
     endforeach()
-    install(DIRECTORY "${resources}/" DESTINATION "${install_folder}/resources")
+    _kr_install(DIRECTORY "${resources}/" DESTINATION "${install_folder}/resources")
   endif()
 endfunction()
 
@@ -107,14 +128,15 @@ function(_kr_add_bundle name kind folder)
   endif()
   _kr_check_property_list(${name} "${arg_INFO}" ${kind})
 
+  _kr_layout_root(root)
   add_library(${name} MODULE ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LINKS})
   set_target_properties(${name} PROPERTIES
                         PREFIX "" SUFFIX "" OUTPUT_NAME "${name}"
-                        LIBRARY_OUTPUT_DIRECTORY "${KR_STAGING_DIR}/${folder}")
+                        LIBRARY_OUTPUT_DIRECTORY "${root}/${folder}")
   _kr_set_run_path(${name} "${folder}")
-  install(TARGETS ${name} LIBRARY DESTINATION "${folder}")
-  _kr_lay_out_folder(${name} "${KR_STAGING_DIR}/${folder}" "${folder}" "${_kr_info}" "${arg_RESOURCES}")
+  _kr_install(TARGETS ${name} LIBRARY DESTINATION "${folder}")
+  _kr_lay_out_folder(${name} "${root}/${folder}" "${folder}" "${_kr_info}" "${arg_RESOURCES}")
 endfunction()
 
 function(kr_add_plugin_bundle name)
@@ -142,14 +164,15 @@ function(kr_add_extension_program name)
   endif()
   _kr_check_property_list(${name} "${arg_INFO}" extension)
   set(folder "extensions/${name}.extension")
+  _kr_layout_root(root)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LINKS})
   set_target_properties(${name} PROPERTIES
                         OUTPUT_NAME "${name}"
-                        RUNTIME_OUTPUT_DIRECTORY "${KR_STAGING_DIR}/${folder}")
+                        RUNTIME_OUTPUT_DIRECTORY "${root}/${folder}")
   _kr_set_run_path(${name} "${folder}")
-  install(TARGETS ${name} RUNTIME DESTINATION "${folder}")
-  _kr_lay_out_folder(${name} "${KR_STAGING_DIR}/${folder}" "${folder}" "${_kr_info}" "${arg_RESOURCES}")
+  _kr_install(TARGETS ${name} RUNTIME DESTINATION "${folder}")
+  _kr_lay_out_folder(${name} "${root}/${folder}" "${folder}" "${_kr_info}" "${arg_RESOURCES}")
 endfunction()
 
 function(kr_add_daemon_program name)
@@ -160,13 +183,14 @@ function(kr_add_daemon_program name)
   if(NOT arg_SOURCES)
     message(FATAL_ERROR "${name}: SOURCES are required")
   endif()
+  _kr_layout_root(root)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LINKS})
   set_target_properties(${name} PROPERTIES
                         OUTPUT_NAME "${name}"
-                        RUNTIME_OUTPUT_DIRECTORY "${KR_STAGING_DIR}/daemon")
+                        RUNTIME_OUTPUT_DIRECTORY "${root}/daemon")
   _kr_set_run_path(${name} daemon)
-  install(TARGETS ${name} RUNTIME DESTINATION daemon)
+  _kr_install(TARGETS ${name} RUNTIME DESTINATION daemon)
   if(arg_INFO)
     kr_embed_property_list(TARGET ${name} INFO "${arg_INFO}")
   endif()
