@@ -35,7 +35,10 @@ constexpr std::string_view kDefaultDevelopmentRegion = "en";
 // An Info.json holds a few names; anything near this size is not one.
 constexpr std::streamoff kLargestPropertyList = 1 << 20;
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// In JSON's quotes and escapes, so that a name from outside cannot garble the message.
+std::string inQuotes(std::string_view text) {
+  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 std::optional<std::string> canonicalPath(const std::string& path) {
   char resolved[PATH_MAX];

@@ -31,7 +31,10 @@ constexpr std::string_view kAccessibilityKeys[] = {"identifier", "name", "kind",
 // A service's list is embedded in the program file itself, so it names no executable.
 constexpr std::string_view kServiceKeys[] = {"identifier", "name", "kind"};
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// In JSON's quotes and escapes, so that a control character or a stray byte reads plainly.
+std::string inQuotes(std::string_view text) {
+  return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 bool fail(std::string* error, std::string reason) {
   if (error) *error = std::move(reason);
