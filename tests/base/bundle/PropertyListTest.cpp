@@ -1,0 +1,291 @@
+// The property-list rules: the table of faults, their agreement with the schema in the tree,
+// every shipped Info.json, the conversion into objects and the list embedded in a program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "base/EmbeddedPropertyList.h"
+#include "base/KRArray.h"
+#include "base/KRDictionary.h"
+#include "base/KRNumber.h"
+#include "base/PropertyList.h"
+#include "runtime/Autorelease.h"
+#include "runtime/RootMessages.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string readFile(const std::string& path) {
+  std::ifstream stream(path, std::ios::binary);
+  std::ostringstream text;
+  text << stream.rdbuf();
+  return text.str();
+}
+
+struct ListCase {
+  const char* name;
+  const char* json;
+  const char* expectedKind;  // what the caller asks for; "" takes the list's own
+  const char* reason;        // empty when the list is accepted
+};
+
+std::ostream& operator<<(std::ostream& out, const ListCase& list) { return out << list.name; }
+
+class PropertyListRule : public testing::TestWithParam<ListCase> {};
+
+TEST_P(PropertyListRule, AcceptsOrRefusesWithTheReason) {
+  Json list = Json::parse(GetParam().json);
+  std::string error;
+  bool accepted = kr::validatePropertyList(list, GetParam().expectedKind, &error);
+  if (std::string(GetParam().reason).empty()) {
+    EXPECT_TRUE(accepted) << error;
+  } else {
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(error, GetParam().reason);
+  }
+}
+
+#define PLUGIN_KEYS R"("identifier": "com.example.A", "name": "A", "kind": "plugin", "executable": "A")"
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PropertyListRule,
+    testing::Values(
+        ListCase{"Plugin", "{" PLUGIN_KEYS R"(, "principalClass": "APrincipal"})", "", ""},
+        ListCase{"PluginAsExpected", "{" PLUGIN_KEYS R"(, "principalClass": "APrincipal"})", "plugin", ""},
+        ListCase{"AccessibilityWithoutPrincipalClass",
+                 R"({"identifier": "a.b", "name": "A", "kind": "accessibility", "executable": "A",
+                     "host": {"glueClass": "QYAGlue"}})",
+                 "accessibility", ""},
+        ListCase{"ServiceWithoutExecutable",
+                 R"({"identifier": "com.example.d", "name": "d", "kind": "service", "minimumSystemVersion": "12.1",
+                     "deviceFamilies": [1, 2, 4], "supportedPlatforms": ["device"], "allowsMixedLocalizations": true,
+                     "formatVersion": "6.0", "version": "1.0", "buildVersion": "1", "displayName": "d",
+                     "developmentRegion": "en"})",
+                 "service", ""},
+        ListCase{"NotAnObject", R"(["plugin"])", "", "property list is not a JSON object"},
+        ListCase{"UnknownKey", "{" PLUGIN_KEYS R"(, "PrincipalClass": "APrincipal"})", "",
+                 "property list has the unknown key \"PrincipalClass\""},
+        ListCase{"NullInHostEntries", "{" PLUGIN_KEYS R"(, "principalClass": "P", "host": {"commands": [1, null]}})",
+                 "", "property list holds null at \"host.commands[1]\""},
+        ListCase{"LacksKind", R"({"identifier": "a", "name": "A", "executable": "A"})", "",
+                 "property list lacks \"kind\""},
+        ListCase{"KindNotAString", R"({"identifier": "a", "name": "A", "kind": 1})", "",
+                 "property list entry \"kind\" must be a string"},
+        ListCase{"UnknownKind", R"({"identifier": "a", "name": "A", "kind": "widget"})", "",
+                 "property list entry \"kind\" \"widget\" is not one of \"plugin\", \"extension\", "
+                 "\"accessibility\", \"service\""},
+        ListCase{"OtherKindThanExpected", "{" PLUGIN_KEYS R"(, "principalClass": "P"})", "extension",
+                 "property list is of kind \"plugin\", not \"extension\""},
+        ListCase{"LacksIdentifier", R"({"name": "A", "kind": "service"})", "", "property list lacks \"identifier\""},
+        ListCase{"LacksName", R"({"identifier": "a", "kind": "service"})", "", "property list lacks \"name\""},
+        ListCase{"PluginLacksExecutable", R"({"identifier": "a", "name": "A", "kind": "plugin", "principalClass": "P"})",
+                 "", "property list lacks \"executable\""},
+        ListCase{"PluginLacksPrincipalClass", "{" PLUGIN_KEYS "}", "", "property list lacks \"principalClass\""},
+        ListCase{"ExtensionLacksPrincipalClass",
+                 R"({"identifier": "a", "name": "A", "kind": "extension", "executable": "A"})", "",
+                 "property list lacks \"principalClass\""},
+        ListCase{"ExecutableNotAString", R"({"identifier": "a", "name": "A", "kind": "accessibility", "executable": 7})",
+                 "", "property list entry \"executable\" must be a string"},
+        ListCase{"ExecutableInParentFolder",
+                 R"({"identifier": "a", "name": "A", "kind": "accessibility", "executable": "../A"})", "",
+                 "executable entry \"../A\" must name a file inside the bundle folder"},
+        ListCase{"ExecutableWithNul",
+                 R"({"identifier": "a", "name": "A", "kind": "accessibility", "executable": "A\u0000B"})", "",
+                 "executable entry \"A\\u0000B\" must name a file inside the bundle folder"},
+        ListCase{"IdentifierWithEmptyPart", R"({"identifier": "com..a", "name": "A", "kind": "service"})", "",
+                 "property list entry \"identifier\" \"com..a\" must be dot-separated letters, digits, '_' and '-'"},
+        ListCase{"NameEmpty", R"({"identifier": "a", "name": "", "kind": "service"})", "",
+                 "property list entry \"name\" \"\" must not be empty"},
+        ListCase{"NameNotAString", R"({"identifier": "a", "name": ["A"], "kind": "service"})", "",
+                 "property list entry \"name\" must be a string"},
+        ListCase{"PrincipalClassNotAName", "{" PLUGIN_KEYS R"(, "principalClass": "Show Password"})", "",
+                 "property list entry \"principalClass\" \"Show Password\" is not a class name"},
+        ListCase{"MinimumSystemVersionNotAVersion",
+                 R"({"identifier": "a", "name": "A", "kind": "service", "minimumSystemVersion": "12.x"})", "",
+                 "property list entry \"minimumSystemVersion\" \"12.x\" is not a version such as \"12.1\""},
+        ListCase{"DevelopmentRegionLeavingTheResources",
+                 R"({"identifier": "a", "name": "A", "kind": "service", "developmentRegion": "../en"})", "",
+                 "property list entry \"developmentRegion\" \"../en\" is not a language code (letters, digits, '_' "
+                 "and '-')"},
+        ListCase{"MixedLocalizationsNotABoolean",
+                 R"({"identifier": "a", "name": "A", "kind": "service", "allowsMixedLocalizations": "yes"})", "",
+                 "property list entry \"allowsMixedLocalizations\" must be true or false"},
+        ListCase{"DeviceFamilyZero", R"({"identifier": "a", "name": "A", "kind": "service", "deviceFamilies": [1, 0]})",
+                 "", "property list entry \"deviceFamilies\" must be a list of positive integers"},
+        ListCase{"DeviceFamilyText", R"({"identifier": "a", "name": "A", "kind": "service", "deviceFamilies": ["1"]})",
+                 "", "property list entry \"deviceFamilies\" must be a list of positive integers"},
+        ListCase{"PlatformEmpty", R"({"identifier": "a", "name": "A", "kind": "service", "supportedPlatforms": [""]})",
+                 "", "property list entry \"supportedPlatforms\" must be a list of names"},
+        ListCase{"HostNotAnObject", R"({"identifier": "a", "name": "A", "kind": "service", "host": ["voice"]})", "",
+                 "property list entry \"host\" must be an object"}),
+    [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+
+TEST(PropertyList, NestedTooDeepIsRefusedNotRecursedInto) {
+  std::string nested(1000, '[');
+  nested += std::string(1000, ']');
+  Json list = Json::parse(R"({"identifier": "a", "name": "A", "kind": "service"})");
+  list["host"] = Json::object({{"deep", Json::parse(nested)}});
+  std::string error;
+  EXPECT_FALSE(kr::validatePropertyList(list, "", &error));
+  EXPECT_EQ(error.rfind("property list is nested more than 256 levels deep at \"host.deep", 0), 0u) << error;
+  EXPECT_EQ(kr::propertyListObject(list), nullptr);
+}
+
+// The schema in the tree is what readers and editors see; it must say what the C++ rules do.
+class PropertyListSchema : public testing::Test {
+ protected:
+  void SetUp() override { schema = Json::parse(readFile(KR_PROPERTY_LIST_SCHEMA)); }
+
+  // The keys that the schema requires of a list of `kind`: its own "required" and those of
+  // each "if kind is one of ... then required" clause that covers the kind.
+  std::set<std::string> requiredFor(const std::string& kind) const {
+    std::set<std::string> keys(schema.at("required").begin(), schema.at("required").end());
+    for (const Json& clause : schema.at("allOf")) {
+      const Json& kinds = clause.at("if").at("properties").at("kind").at("enum");
+      if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
+        for (const Json& key : clause.at("then").at("required")) keys.insert(key.get<std::string>());
+    }
+    return keys;
+  }
+
+  Json schema;
+};
+
+TEST_F(PropertyListSchema, RequiresTheKeysThatTheRulesRequireForEachKind) {
+  std::set<std::string> schemaKinds(schema.at("properties").at("kind").at("enum").begin(),
+                                    schema.at("properties").at("kind").at("enum").end());
+  std::set<std::string> kinds(std::begin(kr::kPropertyListKinds), std::end(kr::kPropertyListKinds));
+  EXPECT_EQ(schemaKinds, kinds);
+  for (std::string_view kind : kr::kPropertyListKinds) {
+    auto required = kr::requiredPropertyListKeys(kind);
+    EXPECT_EQ(requiredFor(std::string(kind)), std::set<std::string>(required.begin(), required.end())) << kind;
+  }
+}
+
+TEST_F(PropertyListSchema, KnowsTheKeysThatTheRulesKnow) {
+  std::set<std::string> schemaKeys;
+  for (const auto& [key, rule] : schema.at("properties").items()) schemaKeys.insert(key);
+  auto known = kr::knownPropertyListKeys();
+  EXPECT_EQ(schemaKeys, std::set<std::string>(known.begin(), known.end()));
+  EXPECT_EQ(schema.at("additionalProperties"), false);
+}
+
+TEST_F(PropertyListSchema, PatternsAcceptWhatTheRulesAccept) {
+  const std::pair<const char*, std::vector<std::string>> samples[] = {
+      {"identifier", {"com.example.A", "a", "a_b-c.D9", "com..a", ".a", "a.", "a b", "a/b", ""}},
+      {"executable", {"A", ".hidden", "...", "a b", ".", "..", "a/b", "/a", "", std::string("a\0b", 3)}},
+      {"principalClass", {"A1", "_x", "Show_Password", "1A", "A-B", "A.B", ""}},
+      {"minimumSystemVersion", {"1", "12.1", "300.3.74", "1.", ".1", "1..2", "a", ""}},
+      {"version", {"1.0", "1.0a"}},
+      {"buildVersion", {"1", "-1"}},
+      {"formatVersion", {"6.0", "v6"}},
+      {"developmentRegion", {"en", "pt-BR", "zh_Hans", "../en", "en.x", "en/x", ""}},
+  };
+  for (const auto& [key, values] : samples) {
+    std::regex pattern(schema.at("properties").at(key).at("pattern").get<std::string>(), std::regex::ECMAScript);
+    for (const std::string& value : values) {
+      Json list = Json::parse(R"({"identifier": "com.example.a", "name": "a", "kind": "accessibility", "executable": "a"})");
+      list[key] = value;
+      std::string error;
+      EXPECT_EQ(kr::validatePropertyList(list, "", &error), std::regex_search(value, pattern))
+          << key << " = \"" << value << "\": " << error;
+    }
+  }
+}
+
+// Every property list that the tree ships meets the rules, for the kind its folder implies.
+TEST(ShippedPropertyLists, MeetTheRules) {
+  namespace fs = std::filesystem;
+  const std::pair<const char*, const char*> folders[] = {
+      {"plugins", "plugin"}, {"extensions", "extension"}, {"accessibility", "accessibility"}, {"daemon", "service"}};
+  int checked = 0;
+  for (const auto& [folder, kind] : folders) {
+    fs::path root = fs::path(KR_SOURCE_DIR) / folder;
+    if (!fs::is_directory(root)) continue;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.path().filename() != "Info.json") continue;
+      ++checked;
+      Json list;
+      std::string error;
+      bool valid = kr::parsePropertyListText(readFile(entry.path()), list, &error) &&
+                   kr::validatePropertyList(list, kind, &error);
+      EXPECT_TRUE(valid) << entry.path() << ": " << error;
+    }
+  }
+  if (checked == 0) GTEST_SKIP() << "the tree ships no property list yet";
+}
+
+TEST(PropertyList, ParsesIntoObjects) {
+  kr::AutoreleaseScope scope;
+  std::string error;
+  kr::Strong<KRDictionary> list = kr::parsePropertyList(
+      R"({"identifier": "a", "name": "A", "kind": "service", "allowsMixedLocalizations": true,
+          "deviceFamilies": [1, 2], "host": {"weight": 1.5, "big": 18446744073709551615, "low": -3}})",
+      &error);
+  ASSERT_TRUE(list) << error;
+  EXPECT_EQ(kr::objectCast<KRString>(list->objectForKey(KR_STR("name")))->text(), "A");
+  EXPECT_EQ(list->objectForKey(KR_STR("allowsMixedLocalizations")), kr::trueNumber());
+  auto* families = kr::objectCast<KRArray>(list->objectForKey(KR_STR("deviceFamilies")));
+  ASSERT_NE(families, nullptr);
+  ASSERT_EQ(families->count(), 2u);
+  EXPECT_EQ(kr::objectCast<KRNumber>(families->objectAtIndex(1))->longLongValue(), 2);
+  auto* host = kr::objectCast<KRDictionary>(list->objectForKey(KR_STR("host")));
+  ASSERT_NE(host, nullptr);
+  auto number = [&](const char* key) { return kr::objectCast<KRNumber>(host->objectForKey(KRString::make(key))); };
+  EXPECT_EQ(number("weight")->kind(), KRNumber::Kind::Double);
+  EXPECT_EQ(number("weight")->doubleValue(), 1.5);
+  EXPECT_EQ(number("big")->kind(), KRNumber::Kind::Unsigned);
+  EXPECT_EQ(number("big")->unsignedLongLongValue(), UINT64_MAX);
+  EXPECT_EQ(number("low")->longLongValue(), -3);
+}
+
+TEST(PropertyList, RefusesTextThatIsNotAValidList) {
+  std::string error;
+  EXPECT_FALSE(kr::parsePropertyList(R"({"identifier": )", &error));
+  EXPECT_EQ(error.rfind("property list is not valid JSON: ", 0), 0u) << error;
+  EXPECT_FALSE(kr::parsePropertyList(R"({"identifier": "a", "kind": "service"})", &error));
+  EXPECT_EQ(error, "property list lacks \"name\"");
+}
+
+struct EmbeddedCase {
+  const char* name;
+  std::string file;
+  const char* reason;  // empty when the list is found
+};
+
+std::ostream& operator<<(std::ostream& out, const EmbeddedCase& embedded) { return out << embedded.name; }
+
+class EmbeddedPropertyList : public testing::TestWithParam<EmbeddedCase> {};
+
+TEST_P(EmbeddedPropertyList, IsReadFromTheProgramFile) {
+  std::string text, error;
+  bool found = kr::readEmbeddedPropertyList(GetParam().file, text, &error);
+  if (std::string(GetParam().reason).empty()) {
+    ASSERT_TRUE(found) << error;
+    EXPECT_EQ(text, readFile(KR_BUNDLE_DAEMON_INFO));
+  } else {
+    EXPECT_FALSE(found);
+    EXPECT_EQ(error, GetParam().file + ": " + GetParam().reason);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EmbeddedPropertyList,
+    testing::Values(EmbeddedCase{"DaemonProgram", KR_BUNDLE_DAEMON_FIXTURE, ""},
+                    EmbeddedCase{"BundleLibrary",
+                                 KR_BUNDLE_FIXTURES "/BundleFixtureGood.bundle/BundleFixtureGood",
+                                 "holds no embedded property list"},
+                    EmbeddedCase{"TextFile", KR_BUNDLE_FIXTURES "/Unloadable.bundle/Unloadable",
+                                 "is not a 64-bit little-endian ELF file"},
+                    EmbeddedCase{"NoFile", KR_BUNDLE_FIXTURES "/NoSuchProgram", "cannot be read"}),
+    [](const testing::TestParamInfo<EmbeddedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
