@@ -19,8 +19,6 @@
 #include "runtime/Message.h"
 #include "runtime/Strong.h"
 
-class KRString;
-
 class KR_EXPORT KRArray : public KRObject {
   KR_OBJECT(KRArray);
 
