@@ -84,10 +84,8 @@ std::string VoiceAssistantHost::loadBundle(const std::filesystem::path& path) {
 
   std::vector<std::pair<std::string, std::string>> entries = commandEntries(bundle->hostEntries(), why);
   if (entries.empty()) return subject + why;
-  for (const auto& [command, className] : entries) {
+  for (const auto& [command, className] : entries)
     if (!platformClassOfCommand(command)) return subject + "serves the unknown command " + inQuotes(command);
-    if (classForCommand(command)) return subject + "serves " + inQuotes(command) + ", which another bundle serves already";
-  }
 
   kr::AutoreleaseScope scope;
   if (!kr::send(bundle, sel::load)) return bundle->loadError();
@@ -103,6 +101,9 @@ std::string VoiceAssistantHost::loadBundle(const std::filesystem::path& path) {
       return subject + "the class " + inQuotes(className) + " for " + inQuotes(command) + " is not a " + required->name();
     if (!kr::classConformsTo(cls, KR_PROTOCOL_OBJECT(YPServiceCommand)))
       return subject + "the class " + inQuotes(className) + " does not adopt YPServiceCommand";
+    // Checked last, so that a bundle's own faults are the ones reported.
+    if (classForCommand(command))
+      return subject + "serves " + inQuotes(command) + ", which another bundle serves already";
     taken.push_back({command, cls, bundle});
   }
   served_.insert(served_.end(), taken.begin(), taken.end());
