@@ -1,6 +1,13 @@
 #include "toolkit/VTView.h"
 
+#include "extensions/Effect.h"
 #include "runtime/ClassDefinition.h"
+
+void VTView::setNeedsLayout() {
+  ++layoutRequests_;
+  needsLayout_ = true;
+  kr::postEffect("layoutRequest", [&] { return nlohmann::json{{"view", kr::objectReference(this)}}; });
+}
 
 KR_CLASS(VTView, KRObject, kr::instanceMethod<&VTView::setNeedsLayout>(sel::setNeedsLayout),
          kr::instanceMethod<&VTView::needsLayout>(sel::needsLayout),

@@ -25,10 +25,8 @@ class KR_EXPORT VTView : public KRObject {
   KR_OBJECT(VTView);
 
  public:
-  void setNeedsLayout() {
-    ++layoutRequests_;
-    needsLayout_ = true;
-  }
+  // Also posts a "layoutRequest" effect, so that the host of an extension sees the request.
+  void setNeedsLayout();
   bool needsLayout() const { return needsLayout_; }
   void layoutIfNeeded() { needsLayout_ = false; }
   KRRect frame() const { return frame_; }

@@ -1,0 +1,135 @@
+#include "extensions/Effect.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+#include "runtime/KRClass.h"
+#include "runtime/Weak.h"
+
+namespace kr {
+
+namespace detail {
+std::atomic<int> effectObserverCount{0};
+}  // namespace detail
+
+namespace {
+
+struct EffectStream {
+  std::mutex lock;
+  uint64_t nextSequence = 1;                                      // guarded by lock
+  uint64_t nextObserverNumber = 1;                                // guarded by lock
+  std::vector<std::pair<uint64_t, EffectObserver>> observers;     // guarded by lock
+};
+
+// Never destroyed: threads may still post while the process exits.
+EffectStream& stream() {
+  static EffectStream* instance = new EffectStream;
+  return *instance;
+}
+
+struct ObjectIds {
+  struct Entry {
+    uint64_t id;
+    // Keeps the memory, not the object: while the entry lives no other object can take the
+    // address, so an address and its id always name the same object.
+    Weak<KRObject> memory;
+  };
+  std::mutex lock;
+  uint64_t nextId = 1;                                  // guarded by lock
+  uint64_t insertionsSinceSweep = 0;                    // guarded by lock
+  std::unordered_map<const KRObject*, Entry> entries;  // guarded by lock
+};
+
+ObjectIds& objectIds() {
+  static ObjectIds* instance = new ObjectIds;
+  return *instance;
+}
+
+}  // namespace
+
+void detail::postEffectNow(std::string_view kind, nlohmann::json details) {
+  EffectStream& effects = stream();
+  std::lock_guard guard(effects.lock);
+  if (effects.observers.empty()) return;
+  Effect effect{effects.nextSequence++, std::string(kind),
+                details.is_object() ? std::move(details) : nlohmann::json::object()};
+  for (auto& [number, observer] : effects.observers) observer(effect);
+}
+
+uint64_t addEffectObserver(EffectObserver observer) {
+  EffectStream& effects = stream();
+  std::lock_guard guard(effects.lock);
+  uint64_t number = effects.nextObserverNumber++;
+  effects.observers.emplace_back(number, std::move(observer));
+  detail::effectObserverCount.fetch_add(1, std::memory_order_release);
+  return number;
+}
+
+void removeEffectObserver(uint64_t observerNumber) {
+  EffectStream& effects = stream();
+  std::lock_guard guard(effects.lock);
+  auto removed = std::remove_if(effects.observers.begin(), effects.observers.end(),
+                                [&](auto& entry) { return entry.first == observerNumber; });
+  if (removed == effects.observers.end()) return;
+  effects.observers.erase(removed, effects.observers.end());
+  detail::effectObserverCount.fetch_sub(1, std::memory_order_release);
+}
+
+nlohmann::json objectReference(const KRObject* object) {
+  if (!object) return nullptr;
+  ObjectIds& ids = objectIds();
+  uint64_t id;
+  {
+    std::lock_guard guard(ids.lock);
+    auto found = ids.entries.find(object);
+    if (found != ids.entries.end()) {
+      id = found->second.id;
+    } else {
+      // Entries of objects that are gone are dropped now and then; their ids are never reused.
+      if (++ids.insertionsSinceSweep >= 256) {
+        ids.insertionsSinceSweep = 0;
+        std::erase_if(ids.entries, [](auto& entry) { return entry.second.memory.expired(); });
+      }
+      id = ids.nextId++;
+      ids.entries.emplace(object, ObjectIds::Entry{id, Weak<KRObject>(const_cast<KRObject*>(object))});
+    }
+  }
+  return {{"class", object->isa()->name()}, {"id", id}};
+}
+
+EffectRecorder::EffectRecorder() {
+  observer_ = addEffectObserver([this](const Effect& effect) {
+    std::lock_guard guard(lock_);
+    effects_.push_back(effect);
+  });
+}
+
+EffectRecorder::~EffectRecorder() { removeEffectObserver(observer_); }
+
+std::vector<Effect> EffectRecorder::effects() const {
+  std::lock_guard guard(lock_);
+  return effects_;
+}
+
+std::vector<Effect> EffectRecorder::effectsOfKind(std::string_view kind) const {
+  std::lock_guard guard(lock_);
+  std::vector<Effect> matching;
+  for (const Effect& effect : effects_)
+    if (effect.kind == kind) matching.push_back(effect);
+  return matching;
+}
+
+std::vector<std::string> EffectRecorder::kinds() const {
+  std::lock_guard guard(lock_);
+  std::vector<std::string> kinds;
+  for (const Effect& effect : effects_) kinds.push_back(effect.kind);
+  return kinds;
+}
+
+void EffectRecorder::clear() {
+  std::lock_guard guard(lock_);
+  effects_.clear();
+}
+
+}  // namespace kr

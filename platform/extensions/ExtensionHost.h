@@ -1,0 +1,104 @@
+// kr::ExtensionHost: starts an extension program and drives it over its channel, as the
+// platform's extension host does.
+//
+//   std::string why;
+//   auto host = kr::ExtensionHost::start(kr::ExtensionHost::programInStaging(staging, "DwellixNotificationExtension"), {}, &why);
+//   kr::ExtensionAnswer answer = host->call("didReceiveNotification:", {notification});
+//   auto completed = host->waitForEffect("presentationCompleted");
+//   int status = host->close();
+//
+// The program is started with posix_spawn and an argument vector (no shell), its standard
+// input on /dev/null and its channel on descriptor 3, one end of a socket pair. Every wait
+// (for an answer, an effect or the program's end) is bounded by the options' timeout; a program
+// that does not end in time when the channel is closed is killed. Effects arrive in the order
+// the program posted them, interleaved with the answers as they happened; the host keeps all
+// of them until cleared. One host belongs to one thread at a time.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "extensions/LineChannel.h"
+#include "runtime/Export.h"
+
+namespace kr {
+
+struct ExtensionAnswer {
+  // False when no answer came: then errorCode is "timeout", "programEnded", "answerTooLarge" or "badAnswer".
+  bool answered = false;
+  nlohmann::json id;
+  nlohmann::json result;
+  // The answer's error code and message; empty when the call succeeded.
+  std::string errorCode;
+  std::string errorMessage;
+
+  bool succeeded() const { return answered && errorCode.empty(); }
+};
+
+class KR_EXPORT ExtensionHost {
+ public:
+  struct Options {
+    std::chrono::milliseconds timeout{10000};
+    // "NAME=value" entries added to the host's own environment for the program.
+    std::vector<std::string> environment;
+    // Where the program's standard error goes; empty: the host's own.
+    std::string standardErrorFile;
+  };
+
+  // <staging>/extensions/<name>.extension/<name>.
+  static std::filesystem::path programInStaging(const std::filesystem::path& staging, std::string_view name);
+  // Starts the program; null, with `error` set, when it cannot be started.
+  static std::unique_ptr<ExtensionHost> start(const std::filesystem::path& program, const Options& options,
+                                              std::string* error);
+  ~ExtensionHost();
+  ExtensionHost(const ExtensionHost&) = delete;
+  ExtensionHost& operator=(const ExtensionHost&) = delete;
+
+  // Calls a method of the principal object, or of the principal class, and waits for its answer.
+  ExtensionAnswer call(std::string_view method, nlohmann::json arguments = nlohmann::json::array());
+  ExtensionAnswer callClassMethod(std::string_view method, nlohmann::json arguments = nlohmann::json::array());
+  // Sends `line` as it stands (bad input included) and waits for the next answer.
+  ExtensionAnswer sendLine(std::string_view line);
+
+  // Every effect received so far, in order.
+  const std::vector<nlohmann::json>& effects() const { return effects_; }
+  std::vector<nlohmann::json> effectsOfKind(std::string_view kind) const;
+  void clearEffects() { effects_.clear(); }
+  // The first received effect of `kind` that `matches` (any, when empty), reading on until one
+  // arrives or the timeout passes.
+  std::optional<nlohmann::json> waitForEffect(std::string_view kind,
+                                              const std::function<bool(const nlohmann::json&)>& matches = {});
+
+  // Closes the channel and waits for the program to end: its exit status, 128 + the signal
+  // that ended it, or -1 when it could not be waited for.
+  int close();
+  pid_t processId() const { return process_; }
+
+ private:
+  ExtensionHost(pid_t process, int channel, std::chrono::milliseconds timeout);
+  ExtensionAnswer request(nlohmann::json message);
+  ExtensionAnswer awaitAnswer(const nlohmann::json* id);
+  // Reads one message into effects_ or `answer`; false on timeout or the end of the channel.
+  bool readOne(std::chrono::steady_clock::time_point deadline, ExtensionAnswer* answer, const nlohmann::json* id);
+
+  pid_t process_;
+  int channel_;
+  std::chrono::milliseconds timeout_;
+  LineReader reader_;
+  LineWriter writer_;
+  int64_t nextId_ = 1;
+  std::vector<nlohmann::json> effects_;
+  std::optional<int> exitStatus_;
+};
+
+}  // namespace kr

@@ -1,0 +1,273 @@
+#include "extensions/ExtensionService.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/KRBundle.h"
+#include "extensions/Effect.h"
+#include "extensions/LineChannel.h"
+#include "extensions/MainQueue.h"
+#include "extensions/ValueCodec.h"
+#include "runtime/Autorelease.h"
+#include "runtime/Introspection.h"
+#include "runtime/RootMessages.h"
+#include "system/LogCapture.h"
+
+namespace kr {
+
+namespace {
+
+std::string inQuotes(std::string_view name) { return "'" + std::string(name) + "'"; }
+
+std::string argumentCountText(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " argument" : " arguments");
+}
+
+}  // namespace
+
+ExtensionService::ExtensionService(KRClass* principalClass, const ExtensionPoint* point, std::string program)
+    : principalClass_(principalClass), point_(point), program_(std::move(program)) {}
+
+ExtensionService::~ExtensionService() {
+  AutoreleaseScope scope;
+  principal_.reset();
+  preparation_.reset();
+}
+
+KRObject* ExtensionService::principal() {
+  if (principalTried_) return principal_;
+  principalTried_ = true;
+  AutoreleaseScope scope;
+  Strong<KRObject> made = send(principalClass_, sel::alloc);
+  KRObject* initialized = send(made, sel::init);
+  if (!initialized) {
+    principalProblem_ = std::string(principalClass_->name()) + " could not be made: init gave null";
+    return nullptr;
+  }
+  principal_ = initialized;
+  if (point_ && point_->preparePrincipal) preparation_ = point_->preparePrincipal(principal_);
+  return principal_;
+}
+
+nlohmann::json ExtensionService::builtIn(const ChannelRequest& request) {
+  if (request.method == "$info") {
+    return resultAnswer(request.id, {{"program", program_},
+                                     {"principalClass", principalClass_->name()},
+                                     {"extensionPoint", point_ ? nlohmann::json(point_->name) : nlohmann::json()},
+                                     {"process", static_cast<int64_t>(getpid())}});
+  }
+  return errorAnswer({request.id, channel_error::kUnknownMethod,
+                      "no built-in request is named " + inQuotes(request.method) + " (there is \"$info\")"});
+}
+
+nlohmann::json ExtensionService::handle(std::string_view line) {
+  ChannelError error;
+  std::optional<ChannelRequest> request = decodeRequest(line, error);
+  if (!request) return errorAnswer(error);
+  return handle(*request);
+}
+
+nlohmann::json ExtensionService::handle(const ChannelRequest& request) {
+  if (request.method.front() == '$') return builtIn(request);
+  const bool forClass = request.target == RequestTarget::Class;
+  const RequestMethod* method = findRequestMethod(request.method, request.target);
+  if (!method) {
+    return errorAnswer({request.id, channel_error::kUnknownMethod,
+                        std::string("no extension point serves ") + (forClass ? "a class method named " : "a method named ") +
+                            inQuotes(request.method)});
+  }
+  if (request.arguments.size() != method->argumentCount) {
+    return errorAnswer({request.id, channel_error::kWrongArgumentCount,
+                        inQuotes(request.method) + " takes " + argumentCountText(method->argumentCount) + ", got " +
+                            std::to_string(request.arguments.size())});
+  }
+  KRObject* receiver = forClass ? static_cast<KRObject*>(principalClass_) : principal();
+  if (!receiver) return errorAnswer({request.id, channel_error::kNoPrincipal, principalProblem_});
+
+  // Found on the receiver's own class chain, so overrides answer and a missing method is never sent.
+  std::optional<MethodDescription> found = findMethod(receiver->isa(), method->message->selector());
+  if (!found) {
+    return errorAnswer({request.id, channel_error::kNotImplemented,
+                        std::string(forClass ? "class " : "") + principalClass_->name() + " does not implement " +
+                            (forClass ? "class method " : "") + inQuotes(request.method)});
+  }
+  if (found->types != method->message->types()) {
+    return errorAnswer({request.id, channel_error::kMethodTypeMismatch,
+                        std::string(principalClass_->name()) + " implements " + inQuotes(request.method) +
+                            " with the types \"" + found->types + "\", not \"" + method->message->types() + "\""});
+  }
+
+  AutoreleaseScope scope;  // results handed back autoreleased live until they are encoded
+  ValueReader reader("arguments");
+  ValueWriter writer(principal_);
+  nlohmann::json result;
+  if (!method->invoke(found->implementation, receiver, request.arguments, reader, writer, result)) {
+    if (reader.failed()) return errorAnswer({request.id, channel_error::kWrongArgumentKind, reader.error()});
+    return errorAnswer({request.id, channel_error::kUnencodableResult, writer.error()});
+  }
+  return resultAnswer(request.id, std::move(result));
+}
+
+namespace {
+
+// Writes one message, or an error in its place when it is larger than the channel carries.
+void writeMessage(LineWriter& writer, const nlohmann::json& message) {
+  std::string line = messageLine(message);
+  if (line.size() > kMaximumMessageSize) {
+    nlohmann::json replacement;
+    if (message.contains("effect")) {
+      replacement = {{"effect", message["effect"]}, {"sequence", message["sequence"]}, {"tooLarge", true}};
+    } else {
+      replacement = errorAnswer({message.value("id", nlohmann::json()), channel_error::kUnencodableResult,
+                                 "the answer is larger than " + std::to_string(kMaximumMessageSize) + " bytes"});
+    }
+    line = messageLine(replacement);
+  }
+  writer.write(line);
+}
+
+bool isBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+// Hands the lines that the system log writes to the host as "log" effects. The log offers a
+// capture, not a callback, so the captured lines are sent whenever something else is about to
+// be: before each effect and each answer, and after the main queue has run. A line comes out
+// in its place among the program's other messages; one written by another thread while the
+// program waits for its host goes out with the next message. Any thread may flush.
+class LogForwarder {
+ public:
+  explicit LogForwarder(LineWriter& writer) : writer_(writer) {}
+
+  void flush() {
+    std::lock_guard guard(lock_);
+    std::vector<LoggedMessage> messages = capture_.messages();
+    for (; forwarded_ < messages.size(); ++forwarded_) {
+      const LoggedMessage& message = messages[forwarded_];
+      writeMessage(writer_, {{"effect", "log"},
+                             {"level", logLevelName(message.level)},
+                             {"log", message.logName},
+                             {"text", message.text}});
+    }
+  }
+
+ private:
+  std::mutex lock_;
+  LineWriter& writer_;
+  LogCapture capture_;
+  std::size_t forwarded_ = 0;  // guarded by lock_
+};
+
+}  // namespace
+
+int serveChannel(ExtensionService& service, int input, int output) {
+  LineReader reader(input, kMaximumMessageSize);
+  MainQueue& queue = mainQueue();
+  LineWriter writer(output);
+  LogForwarder log(writer);
+  uint64_t observer = addEffectObserver([&](const Effect& effect) {
+    log.flush();
+    writeMessage(writer, effectMessage(effect));
+  });
+  auto answer = [&](const nlohmann::json& message) {
+    log.flush();
+    writeMessage(writer, message);
+  };
+  auto runLater = [&] {
+    queue.runPending();
+    log.flush();
+  };
+  bool open = true;
+  while (open) {
+    runLater();
+    LineReader::Event event;
+    std::string line;
+    while (reader.nextBuffered(event, line)) {
+      if (event == LineReader::Event::TooLarge) {
+        answer(errorAnswer({nullptr, channel_error::kMessageTooLarge,
+                            "a message may hold at most " + std::to_string(kMaximumMessageSize) +
+                                " bytes before its line feed"}));
+      } else if (!isBlank(line)) {
+        answer(service.handle(line));
+      }
+      runLater();  // what the call left for later runs before the next request
+    }
+    if (reader.ended()) break;
+    pollfd waits[2] = {{input, POLLIN, 0}, {queue.wakeDescriptor(), POLLIN, 0}};
+    int ready = ::poll(waits, queue.wakeDescriptor() >= 0 ? 2 : 1, -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      std::perror("extension channel: poll");
+      break;
+    }
+    if (waits[0].revents & POLLNVAL) break;
+    if (waits[0].revents & (POLLIN | POLLHUP | POLLERR)) open = reader.readAvailable();
+    if (!open) {
+      // The end may leave a last line without its line feed.
+      while (reader.nextBuffered(event, line)) {
+        if (event == LineReader::Event::Line && !isBlank(line)) answer(service.handle(line));
+        runLater();
+      }
+    }
+  }
+  removeEffectObserver(observer);
+  return 0;
+}
+
+}  // namespace kr
+
+namespace {
+
+int refuse(const char* program, const std::string& reason) {
+  std::fprintf(stderr, "%s: %s\n", program, reason.c_str());
+  return 78;
+}
+
+}  // namespace
+
+extern "C" int KRExtensionMain(int argc, char** argv) {
+  const char* program = argc > 0 && argv[0] ? argv[0] : "extension";
+  int input = STDIN_FILENO, output = STDOUT_FILENO;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--channel-fd") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      long descriptor = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || descriptor < 0 || descriptor > 1024) {
+        std::fprintf(stderr, "%s: --channel-fd takes a descriptor number\n", program);
+        return 64;
+      }
+      input = output = static_cast<int>(descriptor);
+    } else {
+      std::fprintf(stderr, "usage: %s [--channel-fd N]\n", program);
+      return 64;
+    }
+  }
+  std::signal(SIGPIPE, SIG_IGN);  // a host that has gone shows as a failed write
+
+  kr::AutoreleaseScope scope;
+  KRBundle* bundle = KRBundle::mainBundle();
+  if (!bundle) return refuse(program, "no Info.json beside the program");
+  if (bundle->kind() != "extension")
+    return refuse(program, bundle->path() + "/Info.json: \"kind\" is \"" + bundle->kind() + "\", not \"extension\"");
+  std::string className = bundle->propertyList().value("principalClass", std::string());
+  KRClass* principalClass = kr::send(bundle, sel::principalClass);
+  if (!principalClass)
+    return refuse(program, "the principal class \"" + className + "\" is not a class of the program");
+  const kr::ExtensionPoint* point = nullptr;
+  std::string pointName = bundle->hostEntries().value("extensionPoint", std::string());
+  if (!pointName.empty()) {
+    point = kr::findExtensionPoint(pointName);
+    if (!point) return refuse(program, "no platform library serves the extension point \"" + pointName + "\"");
+    std::string why;
+    if (point->acceptsPrincipalClass && !point->acceptsPrincipalClass(principalClass, &why))
+      return refuse(program, "the principal class " + className + " cannot serve \"" + pointName + "\": " + why);
+  }
+  std::string name = bundle->propertyList().value("name", className);
+  kr::ExtensionService service(principalClass, point, name);
+  return kr::serveChannel(service, input, output);
+}

@@ -1,0 +1,67 @@
+// ExtensionService: answers the requests of an extension program's host.
+//
+// It owns the principal object: made with alloc and init on the first request to it (so a
+// program whose host only calls class methods never makes one) and set up by the program's
+// extension point. handle() takes one line of the channel and gives the answer; effects posted
+// meanwhile go to whoever observes them (serveChannel writes them to the host before the
+// answer). A method is called only when a platform library registered it as a request method
+// (RequestMethod.h) and the receiver implements it with the registered type; every other
+// request is answered with an error that names the problem, and the service goes on serving.
+//
+// A service belongs to the program's main thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "extensions/ChannelMessage.h"
+#include "extensions/ExtensionPoint.h"
+#include "runtime/Export.h"
+#include "runtime/KRClass.h"
+#include "runtime/Strong.h"
+
+namespace kr {
+
+class KR_EXPORT ExtensionService {
+ public:
+  // `point` may be null (no set-up); `program` names the program in answers and diagnostics.
+  ExtensionService(KRClass* principalClass, const ExtensionPoint* point, std::string program);
+  ~ExtensionService();
+  ExtensionService(const ExtensionService&) = delete;
+  ExtensionService& operator=(const ExtensionService&) = delete;
+
+  // The answer to one line of the channel (without its line feed).
+  nlohmann::json handle(std::string_view line);
+  nlohmann::json handle(const ChannelRequest& request);
+
+  // The principal object, made and set up on first use; null when it cannot be made.
+  KRObject* principal();
+  KRClass* principalClass() const { return principalClass_; }
+
+ private:
+  nlohmann::json builtIn(const ChannelRequest& request);
+
+  KRClass* principalClass_;
+  const ExtensionPoint* point_;
+  std::string program_;
+  Strong<KRObject> principal_;
+  Strong<KRObject> preparation_;  // what the extension point made for the principal
+  bool principalTried_ = false;
+  std::string principalProblem_;
+};
+
+// Serves `service` on the channel until the host closes it: reads requests from `input`,
+// writes answers and effects to `output`, and runs the main queue between requests and
+// whenever it has work. Gives the program's exit status: 0 when the host closed the channel.
+KR_EXPORT int serveChannel(ExtensionService& service, int input, int output);
+
+}  // namespace kr
+
+// The program entry of every extension program: reads the program's property list (Info.json
+// beside the program), finds the principal class, and serves the host. The channel is standard
+// input and output, or the descriptor given as "--channel-fd N". Exit status 0 once the host
+// has closed the channel; 78 (a configuration fault) when the bundle cannot be served, with
+// the reason on standard error; 64 for a bad command line.
+extern "C" KR_EXPORT int KRExtensionMain(int argc, char** argv);
