@@ -1,0 +1,93 @@
+// Loading a bundle as the host does, against a bare dlopen of the same executable. Each sample
+// is one fresh process (the probe), so that every load starts from nothing loaded; the probe
+// times the load itself, which leaves process start-up out of both figures. The medians of the
+// two and their ratio are printed at the end: compare only figures from one run.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Runs the probe and gives the nanoseconds it printed, or a negative number on failure.
+double probeNanoseconds(const char* mode, const char* path) {
+  int output[2];
+  if (pipe(output) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, output[0]);
+  const char* arguments[] = {KR_PROBE_PROGRAM, mode, path, nullptr};
+  pid_t child;
+  int spawned = posix_spawn(&child, KR_PROBE_PROGRAM, &actions, nullptr, const_cast<char**>(arguments), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(output[1]);
+  if (spawned != 0) {
+    close(output[0]);
+    return -1;
+  }
+  std::string text;
+  char buffer[64];
+  for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  close(output[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) return -1;
+  return std::stod(text);
+}
+
+void measure(benchmark::State& state, const char* mode, const char* path) {
+  for (auto _ : state) {
+    double nanoseconds = probeNanoseconds(mode, path);
+    if (nanoseconds < 0) {
+      state.SkipWithError("the probe failed: run it by hand to see why");
+      break;
+    }
+    state.SetIterationTime(nanoseconds * 1e-9);
+  }
+}
+
+void BM_BundleLoadAsTheHostDoes(benchmark::State& state) { measure(state, "bundle", KR_BUNDLE_FOLDER); }
+void BM_BareDlopen(benchmark::State& state) { measure(state, "dlopen", KR_BUNDLE_EXECUTABLE); }
+
+BENCHMARK(BM_BundleLoadAsTheHostDoes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40)->Repetitions(9);
+BENCHMARK(BM_BareDlopen)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40)->Repetitions(9);
+
+// Shows the runs as usual and keeps each benchmark's median for the ratio.
+class MedianKeeper : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave.data());
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  MedianKeeper reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto bundle = reporter.medians.find("BM_BundleLoadAsTheHostDoes");
+  auto bare = reporter.medians.find("BM_BareDlopen");
+  if (bundle != reporter.medians.end() && bare != reporter.medians.end() && bare->second > 0)
+    std::printf("\nmedian bundle load %.1f us, median bare dlopen %.1f us, ratio %.2fx (goal: at most 1.5x)\n",
+                bundle->second, bare->second, bundle->second / bare->second);
+  benchmark::Shutdown();
+  return 0;
+}
