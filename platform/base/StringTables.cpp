@@ -56,7 +56,8 @@ std::shared_ptr<const StringTables::Table> StringTables::read(std::string_view l
 
   char resolved[PATH_MAX];
   if (!realpath(file.c_str(), resolved)) return result;  // no such table: nothing to say
-  if (!std::string_view(resolved).starts_with(bundlePath_ + "/")) return refuse("resolves outside the bundle folder");
+  if (!std::string_view(resolved).starts_with(bundlePath_ + "/resources/"))
+    return refuse("resolves outside the bundle's resources folder");
   std::ifstream stream(resolved, std::ios::binary);
   if (!stream) return refuse("cannot be read");
   stream.seekg(0, std::ios::end);

@@ -121,11 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"NullKeyWithEmptyValueGivesIt", "de", nullptr, "", "Localizable", ""},
         LookupCase{"NullKeyAndValueGiveTheEmptyString", "de", nullptr, nullptr, "Localizable", ""},
         LookupCase{"MissingTable", "de", "greeting", "fallback", "NoSuchTable", "fallback"},
-        // Names that would lead to Info.json, whose "identifier" is a string, are refused.
-        LookupCase{"TableNameWithParentFolders", "en", "identifier", "fallback", "../../Info", "fallback"},
-        LookupCase{"TableNameWithSlash", "en", "identifier", "fallback", "en/../../../Info", "fallback"},
+        // Names that would lead to Secret.json, a table of strings beside resources/, are refused.
+        LookupCase{"TableNameWithParentFolders", "en", "greeting", "fallback", "../../Secret", "fallback"},
+        LookupCase{"TableNameWithSlash", "en", "greeting", "fallback", "../en/../../Secret", "fallback"},
         LookupCase{"LanguageWithParentFolders", "../Info", "greeting", "", "Localizable", "Hello"},
         LookupCase{"TableLinkedOutsideTheBundle", "en", "greeting", "fallback", "Escape", "fallback"},
+        LookupCase{"TableLinkedOutsideTheResources", "en", "greeting", "fallback", "Beside", "fallback"},
         LookupCase{"InvalidTable", "en", "greeting", "fallback", "Broken", "fallback"},
         LookupCase{"TableOfNonStrings", "en", "greeting", "fallback", "NotStrings", "fallback"}),
     [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
@@ -158,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 "string table name \"../../Info\" refused: only letters, digits, '_' and '-' may "
                                 "appear in it"},
                     ProblemCase{"LinkOutside", "Escape", "string table resources/en/Escape.json resolves outside the "
-                                                         "bundle folder"},
+                                                         "bundle's resources folder"},
+                    ProblemCase{"LinkBesideResources", "Beside",
+                                "string table resources/en/Beside.json resolves outside the bundle's resources "
+                                "folder"},
                     ProblemCase{"NotJson", "Broken",
                                 "string table resources/en/Broken.json is not valid JSON: "},
                     ProblemCase{"NotStrings", "NotStrings",
