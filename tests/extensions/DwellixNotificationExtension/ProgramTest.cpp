@@ -1,0 +1,163 @@
+// The built program, started from the staging tree by the platform's extension host.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "extensions/ExtensionHost.h"
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::json;
+
+std::unique_ptr<kr::ExtensionHost> startProgram(std::vector<std::string> environment = {}) {
+  kr::ExtensionHost::Options options;
+  options.timeout = std::chrono::seconds(20);
+  options.environment = std::move(environment);
+  std::string why;
+  auto host = kr::ExtensionHost::start(kr::ExtensionHost::programInStaging(KR_STAGING_DIR, "DwellixNotificationExtension"),
+                                       options, &why);
+  EXPECT_TRUE(host) << why;
+  return host;
+}
+
+json notificationWithReport() {
+  json report = {{"screenTimeMinutes", 340}, {"pickups", 52}, {"topApp", "Mail"}};
+  json content = {{"title", "Weekly report"}, {"userInfo", {{"weeklyReportData", report}}}};
+  return {{"$object", "notification"}, {"request", {{"identifier", "weekly-1"}, {"content", content}}}};
+}
+
+// The view that an effect names as the view of a view controller of `className`.
+json viewOf(const kr::ExtensionHost& host, std::string_view className) {
+  for (const json& effect : host.effectsOfKind("viewLoaded"))
+    if (effect["viewController"]["class"] == className) return effect["view"];
+  return nullptr;
+}
+
+TEST(DwellixNotificationExtensionProgram, ShowsTheReportTakesItsSizeAndAsksTheHostViewForLayout) {
+  auto host = startProgram();
+  ASSERT_TRUE(host);
+  kr::ExtensionAnswer answer = host->call("didReceiveNotification:", json::array({notificationWithReport()}));
+  ASSERT_TRUE(answer.succeeded()) << answer.errorCode << ": " << answer.errorMessage;
+  EXPECT_TRUE(answer.result.is_null());
+
+  std::vector<json> logs = host->effectsOfKind("log");
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0]["text"], "Parsing info for notification <private>");
+  EXPECT_EQ(logs[0]["level"], "default");
+
+  auto presentation = host->waitForEffect("presentation", [](const json& effect) {
+    return effect["presented"]["class"] == "GVWeeklyReportViewController";
+  });
+  ASSERT_TRUE(presentation);
+  EXPECT_EQ((*presentation)["presenter"]["class"], "NotificationViewController");
+  EXPECT_EQ((*presentation)["animated"], false);
+
+  json report = (*presentation)["presented"];
+  auto completed = host->waitForEffect("presentationCompleted", [&](const json& effect) { return effect["presented"] == report; });
+  ASSERT_TRUE(completed);
+  auto sizeTaken = host->waitForEffect("preferredContentSize", [](const json& effect) {
+    return effect["viewController"]["class"] == "NotificationViewController";
+  });
+  ASSERT_TRUE(sizeTaken);
+  // Three entries in the report data: the report's own size, taken on unchanged.
+  EXPECT_EQ((*sizeTaken)["size"], (json{{"width", 320.0}, {"height", 160.0 + 3 * 44.0}}));
+  auto layout = host->waitForEffect("layoutRequest");
+  ASSERT_TRUE(layout);
+  EXPECT_EQ((*layout)["view"], viewOf(*host, "HQNotificationContentHostViewController"));
+  EXPECT_LT((*completed)["sequence"], (*sizeTaken)["sequence"]);
+  EXPECT_LT((*sizeTaken)["sequence"], (*layout)["sequence"]);
+
+  EXPECT_EQ(host->close(), 0);
+}
+
+TEST(DwellixNotificationExtensionProgram, ANotificationWithoutReportDataStillPresentsAReport) {
+  auto host = startProgram();
+  ASSERT_TRUE(host);
+  json bare = {{"$object", "notification"}, {"request", {{"identifier", "weekly-2"}}}};
+  ASSERT_TRUE(host->call("didReceiveNotification:", json::array({bare})).succeeded());
+  ASSERT_TRUE(host->waitForEffect("layoutRequest"));
+  auto sizeTaken = host->effectsOfKind("preferredContentSize").back();
+  EXPECT_EQ(sizeTaken["viewController"]["class"], "NotificationViewController");
+  EXPECT_EQ(sizeTaken["size"], (json{{"width", 320.0}, {"height", 96.0}}));
+  EXPECT_EQ(host->close(), 0);
+}
+
+TEST(DwellixNotificationExtensionProgram, WithTheDefaultLevelDisabledThereIsNoLogLine) {
+  auto host = startProgram({"KR_LOG_DISABLE=default=default"});
+  ASSERT_TRUE(host);
+  ASSERT_TRUE(host->call("didReceiveNotification:", json::array({notificationWithReport()})).succeeded());
+  ASSERT_TRUE(host->waitForEffect("layoutRequest"));
+  EXPECT_TRUE(host->effectsOfKind("log").empty());
+  EXPECT_EQ(host->close(), 0);
+}
+
+TEST(DwellixNotificationExtensionProgram, MethodsItDoesNotImplementAreRefusedAndItGoesOnServing) {
+  auto host = startProgram();
+  ASSERT_TRUE(host);
+  for (const char* method : {"mediaPlay", "mediaPause", "mediaPlayPauseButtonType", "mediaPlayPauseButtonFrame",
+                             "mediaPlayPauseButtonTintColor"}) {
+    kr::ExtensionAnswer answer = host->call(method);
+    EXPECT_EQ(answer.errorCode, "notImplemented") << method;
+    EXPECT_NE(answer.errorMessage.find(method), std::string::npos) << answer.errorMessage;
+  }
+  kr::ExtensionAnswer response = host->call(
+      "didReceiveNotificationResponse:completionHandler:",
+      json::array({{{"$object", "notificationResponse"}, {"actionIdentifier", "open"}},
+                   {{"$object", "closure"}, {"label", "completion"}}}));
+  EXPECT_EQ(response.errorCode, "notImplemented");
+  EXPECT_TRUE(host->call("didReceiveNotification:", json::array({nullptr})).succeeded());
+  EXPECT_EQ(host->close(), 0);
+}
+
+// ---- the program file ----
+
+std::string programFile() {
+  return kr::ExtensionHost::programInStaging(KR_STAGING_DIR, "DwellixNotificationExtension").string();
+}
+
+std::string dynamicSymbols(const std::string& file) {
+  int output[2];
+  EXPECT_EQ(pipe(output), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, output[0]);
+  std::string nm = KR_NM;
+  char* arguments[] = {nm.data(), const_cast<char*>("-D"), const_cast<char*>("--defined-only"),
+                       const_cast<char*>(file.c_str()), nullptr};
+  pid_t process = 0;
+  EXPECT_EQ(posix_spawn(&process, nm.c_str(), &actions, nullptr, arguments, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(output[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t count; (count = read(output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, count);
+  close(output[0]);
+  int status = 0;
+  waitpid(process, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+  return text;
+}
+
+TEST(DwellixNotificationExtensionProgramFile, CarriesItsWhatStringButExportsNoVersionSymbol) {
+  std::ifstream in(programFile(), std::ios::binary);
+  ASSERT_TRUE(in);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string whatString("@(#)PROGRAM:DwellixNotificationExtension  PROJECT:Dwellix-15\n\0", 62);
+  EXPECT_NE(bytes.find(whatString), std::string::npos);
+
+  std::string symbols = dynamicSymbols(programFile());
+  EXPECT_NE(symbols.find("KRClass_NotificationViewController"), std::string::npos) << symbols;
+  EXPECT_NE(symbols.find("KRMetaclass_NotificationViewController"), std::string::npos) << symbols;
+  EXPECT_EQ(symbols.find("Version"), std::string::npos) << symbols;
+}
+
+}  // namespace
