@@ -33,20 +33,17 @@ std::vector<std::pair<std::string, std::string>> commandEntries(const nlohmann::
     why = "property list entry \"host\" lacks \"commands\", the commands that the bundle serves";
     return {};
   }
-  if (!commands->is_array() || commands->empty()) {
-    why = "property list entry \"host.commands\" must be a non-empty list";
+  if (!commands->is_object() || commands->empty()) {
+    why = "property list entry \"host.commands\" must map each command that the bundle serves to its class";
     return {};
   }
   std::vector<std::pair<std::string, std::string>> entries;
-  for (std::size_t index = 0; index < commands->size(); ++index) {
-    const nlohmann::json& entry = (*commands)[index];
-    std::string where = "property list entry \"host.commands[" + std::to_string(index) + "]\"";
-    if (!entry.is_object() || !entry.contains("command") || !entry.contains("class") ||
-        !entry["command"].is_string() || !entry["class"].is_string()) {
-      why = where + " must be an object with the strings \"command\" and \"class\"";
+  for (const auto& [command, className] : commands->items()) {
+    if (!className.is_string()) {
+      why = "property list entry \"host.commands." + command + "\" must be a class name";
       return {};
     }
-    entries.emplace_back(entry["command"].get<std::string>(), entry["class"].get<std::string>());
+    entries.emplace_back(command, className.get<std::string>());
   }
   return entries;
 }
