@@ -2,4 +2,6 @@
 
 #include "runtime/ClassDefinition.h"
 
+KRClosureObject::~KRClosureObject() = default;
+
 KR_CLASS(KRClosureObject, KRObject)
