@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <ostream>
 #include <string>
@@ -136,8 +138,33 @@ TEST(HorolandServiceUnit, StartsTheStagedProgramAndRestartsItHoweverItEnded) {
   EXPECT_EQ(entries["Type"], "simple");
 }
 
+// The rules of docs/rights-manifest.md (and its schema); one message for each rule broken.
+std::vector<std::string> rightsManifestProblems(const json& manifest) {
+  std::vector<std::string> problems;
+  if (!manifest.is_object()) return {"not a JSON object"};
+  for (const auto& [key, value] : manifest.items())
+    if (key != "program" && key != "rights") problems.push_back("unknown key " + key);
+  if (!manifest.contains("program") || !manifest["program"].is_string()) problems.push_back("no program name");
+  if (!manifest.contains("rights") || !manifest["rights"].is_array()) return problems.push_back("no rights"), problems;
+  std::set<std::string> roles;
+  for (const json& right : manifest["rights"]) {
+    if (!right.is_object() || right.size() != 2 || !right.contains("role") || !right["role"].is_string() ||
+        !right.contains("value")) {
+      problems.push_back("an entry is not {role, value}: " + right.dump());
+      continue;
+    }
+    const json& value = right["value"];
+    bool listOfNames = value.is_array() && !value.empty() &&
+                       std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_string(); });
+    if (!(value.is_string() || value == true || listOfNames)) problems.push_back("bad value: " + right.dump());
+    if (!roles.insert(right["role"].get<std::string>()).second) problems.push_back("role twice: " + right.dump());
+  }
+  return problems;
+}
+
 TEST(HorolandRights, ListsEachRightByRoleAndTheIdentifierMatchesThePropertyList) {
   json manifest = json::parse(readFile(KR_STAGED_RIGHTS), nullptr, false);
+  EXPECT_EQ(rightsManifestProblems(manifest), std::vector<std::string>{});
   ASSERT_TRUE(manifest.is_object());
   EXPECT_EQ(manifest["program"], "horoland");
   std::map<std::string, json> rights;
