@@ -3,7 +3,7 @@
 //
 //   horoland_idle_benchmark [--seconds N]     (30 by default)
 //
-// Both programs are started, left to settle for a second, then measured over N seconds from
+// Both programs are started, left to settle (horoland until its agent's worker has ended), then measured over N seconds from
 // /proc/<pid>/task/*/schedstat (CPU time of every thread) and the main thread's context-switch
 // counts (a sleeping thread that wakes and sleeps again switches once). Not a test: run it by hand.
 #include <fcntl.h>
@@ -109,7 +109,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot start the programs\n");
     return 1;
   }
+  // Settled: the agent has started and the worker thread that started it has ended (it ends
+  // after a few idle seconds), so that the stretch measured is the steady idle state.
   std::this_thread::sleep_for(std::chrono::seconds(1));
+  for (int i = 0; i < 100 && sample(horoland).threads > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   Sample horolandBefore = sample(horoland), bareBefore = sample(bare);
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   Sample horolandAfter = sample(horoland), bareAfter = sample(bare);
