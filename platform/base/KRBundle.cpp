@@ -116,7 +116,7 @@ Registry& registry() {
 }  // namespace
 
 // Builds bundles and answers their messages; a friend of KRBundle.
-struct BundleAccess {
+struct KR_HIDDEN BundleAccess {
   // Parses and checks a property list's text.
   static bool readList(std::string_view text, nlohmann::json& list, std::string* reason) {
     return kr::parsePropertyListText(text, list, reason) && kr::validatePropertyList(list, {}, reason);

@@ -13,8 +13,9 @@
 // property-list.schema.json; the rules are those of kr::validatePropertyList (PropertyList.h).
 //
 // Threads: a bundle may be used from any thread. Loading is serialised by the bundle's own
-// lock; the string tables are read once and cached under it too. The registry of open bundles
-// is process-wide, behind its own lock.
+// lock; string tables are read once and cached behind a lock of their own. The registry of open
+// bundles is process-wide, behind its own lock. Nothing of the bundle's own code runs under a
+// lock of the registry.
 #pragma once
 
 #include <memory>
@@ -76,7 +77,9 @@ class KR_EXPORT KRBundle : public KRObject {
   std::unique_ptr<State> state_;
 };
 
-// Opening and loading.
+// Opening and loading. bundleWithPath: answers null for a refused folder and says why on standard
+// error; load answers false when the executable cannot be mapped, and keeps why for loadError().
+// The main bundle and bundles of running programs count as loaded.
 KR_MESSAGE(bundleWithPath_, "bundleWithPath:", KRBundle*(KRString* path));
 KR_MESSAGE(mainBundle, "mainBundle", KRBundle*());
 KR_MESSAGE(bundleForClass_, "bundleForClass:", KRBundle*(KRClass* cls));
