@@ -64,6 +64,7 @@ BENCHMARK(BM_BareDlopen)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterat
 // Shows the runs as usual and keeps each benchmark's median for the ratio.
 class MedianKeeper : public benchmark::ConsoleReporter {
  public:
+  MedianKeeper() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
