@@ -46,6 +46,12 @@ struct Runtime {
   std::mutex lock;
   std::unordered_map<std::string, KRClass*> classesByName;
   std::vector<std::string> classOrder;
+  // Every class and metaclass, for growing their dispatch tables.
+  std::vector<KRClass*> allClasses;
+  // The size of every dispatch table, and the all-empty table that classes share until they
+  // have answered a message; never written.
+  uint32_t tableSize = 0;
+  std::atomic<KRImp>* emptyTable = nullptr;
   // Dispatch tables that a larger one replaced; readers may still be in them, so they stay.
   std::vector<std::atomic<KRImp>*> retiredTables;
 };
@@ -86,29 +92,52 @@ struct ClassRealizer {
     return nullptr;
   }
 
-  static void cacheLocked(KRClass* cls, uint32_t index, KRImp implementation) {
-    uint32_t capacity = cls->capacity_.load(std::memory_order_relaxed);
-    if (index >= capacity) {
-      uint32_t grown = std::max(selectorCount(), index + 1) + 64;
-      auto* slots = new std::atomic<KRImp>[grown]();
+  // A table of `size` slots holding the entries of `old` (`oldSize` slots), or empty.
+  static std::atomic<KRImp>* newTable(uint32_t size, const std::atomic<KRImp>* old = nullptr, uint32_t oldSize = 0) {
+    auto* slots = new std::atomic<KRImp>[size]();
+    for (uint32_t i = 0; i < oldSize; ++i) slots[i].store(old[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return slots;
+  }
+
+  static void growTablesLocked(uint32_t slotCount) {
+    Runtime& rt = runtime();
+    if (slotCount <= rt.tableSize) return;
+    uint32_t size = std::max<uint32_t>(std::max<uint32_t>(rt.tableSize * 2, 256), slotCount);
+    std::atomic<KRImp>* oldEmpty = rt.emptyTable;
+    rt.emptyTable = newTable(size);
+    for (KRClass* cls : rt.allClasses) {
       std::atomic<KRImp>* old = cls->slots_.load(std::memory_order_relaxed);
-      for (uint32_t i = 0; i < capacity; ++i) slots[i].store(old[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
-      // Slots first, then the capacity that allows reading them (see implementationFor).
-      cls->slots_.store(slots, std::memory_order_release);
-      cls->capacity_.store(grown, std::memory_order_release);
-      if (old) runtime().retiredTables.push_back(old);
+      // A filled table is copied whole before it is published (release), then the old one retires.
+      cls->slots_.store(old == oldEmpty ? rt.emptyTable : newTable(size, old, rt.tableSize), std::memory_order_release);
+      if (old != oldEmpty) rt.retiredTables.push_back(old);
     }
-    cls->slots_.load(std::memory_order_relaxed)[index].store(implementation, std::memory_order_relaxed);
+    if (oldEmpty) rt.retiredTables.push_back(oldEmpty);
+    rt.tableSize = size;
+  }
+
+  static void cacheLocked(KRClass* cls, uint32_t index, KRImp implementation) {
+    Runtime& rt = runtime();
+    if (index >= rt.tableSize) [[unlikely]] {
+      std::fprintf(stderr, "selector number %u is outside the dispatch tables (%u slots)\n", index, rt.tableSize);
+      std::abort();
+    }
+    std::atomic<KRImp>* slots = cls->slots_.load(std::memory_order_relaxed);
+    if (slots == rt.emptyTable) {
+      slots = newTable(rt.tableSize);
+      cls->slots_.store(slots, std::memory_order_release);
+    }
+    slots[index].store(implementation, std::memory_order_relaxed);
   }
 
   // Forgets cached answers for `selector` (or all, when null) in `cls` and everything below it.
   static void invalidateLocked(KRClass* cls, Selector selector) {
-    uint32_t capacity = cls->capacity_.load(std::memory_order_relaxed);
     std::atomic<KRImp>* slots = cls->slots_.load(std::memory_order_relaxed);
-    if (selector) {
-      if (selector->index < capacity) slots[selector->index].store(nullptr, std::memory_order_relaxed);
-    } else {
-      for (uint32_t i = 0; i < capacity; ++i) slots[i].store(nullptr, std::memory_order_relaxed);
+    if (slots != runtime().emptyTable) {
+      if (selector) {
+        slots[selector->index].store(nullptr, std::memory_order_relaxed);
+      } else {
+        for (uint32_t i = 0; i < runtime().tableSize; ++i) slots[i].store(nullptr, std::memory_order_relaxed);
+      }
     }
     for (KRClass* subclass : cls->data_->subclasses) invalidateLocked(subclass, selector);
   }
@@ -143,6 +172,11 @@ struct ClassRealizer {
     std::lock_guard guard(rt.lock);
     KRClass* cls = make(classStorage);
     KRClass* meta = make(metaclassStorage);
+    growTablesLocked(1);  // slot 0, which stays empty, even before the first selector
+    for (KRClass* made : {cls, meta}) {
+      made->slots_.store(rt.emptyTable, std::memory_order_relaxed);
+      rt.allClasses.push_back(made);
+    }
     cls->data_ = new ClassData{description.name, false, description.construct, std::move(instanceMethods),
                                std::move(ivars), std::move(protocols), {}};
     meta->data_ = new ClassData{description.name, true, nullptr, std::move(classMethods), {}, {}, {}};
@@ -190,6 +224,18 @@ KRImp lookUpSlow(KRClass* cls, const MessageName& message) {
   std::lock_guard guard(runtime().lock);
   KRImp implementation = ClassRealizer::resolveLocked(cls, selector);
   if (implementation) ClassRealizer::cacheLocked(cls, selector->index, implementation);
+  return implementation;
+}
+
+void reserveDispatchSlots(uint32_t slotCount) {
+  std::lock_guard guard(runtime().lock);
+  ClassRealizer::growTablesLocked(slotCount);
+}
+
+KRImp lookUpForSend(const KRObject* receiver, const MessageName& message) {
+  KRImp implementation = lookUpSlow(receiver->isa(), message);
+  if (!implementation) [[unlikely]]
+    unrecognizedMessage(receiver, message);
   return implementation;
 }
 

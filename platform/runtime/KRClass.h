@@ -7,8 +7,11 @@
 // root class, so class objects answer the root's instance methods too.
 //
 // Each class keeps a dispatch table indexed by selector number, filled on first use and
-// cleared where a method change makes an entry stale; readers take no lock. Everything else
-// about a class is read and changed under the runtime's lock, through Introspection.h.
+// cleared where a method change makes an entry stale; readers take no lock. Every table has a
+// slot for every selector number handed out so far (a class that has answered nothing yet
+// shares one empty table), so a read needs no bounds test. Tables that a larger one replaced
+// stay allocated, since readers may still be in them. Everything else about a class is read
+// and changed under the runtime's lock, through Introspection.h.
 #pragma once
 
 #include <atomic>
@@ -27,6 +30,9 @@ namespace kr::detail {
 struct ClassData;
 struct ClassRealizer;
 KR_EXPORT KRImp lookUpSlow(KRClass* cls, const MessageName& message);
+// Grows every dispatch table to at least `slotCount` slots; called before a new selector number
+// is handed out.
+void reserveDispatchSlots(uint32_t slotCount);
 }  // namespace kr::detail
 
 class KR_EXPORT KRClass final : public KRObject {
@@ -42,11 +48,17 @@ class KR_EXPORT KRClass final : public KRObject {
 
   // The implementation that answers `message` for instances of this class, or null.
   KRImp implementationFor(const kr::MessageName& message) {
-    uint32_t index = message.cachedIndex();
-    if (index < capacity_.load(std::memory_order_acquire)) {
-      if (KRImp imp = slots_.load(std::memory_order_acquire)[index].load(std::memory_order_relaxed)) return imp;
-    }
+    if (KRImp imp = cachedImplementationFor(message)) [[likely]]
+      return imp;
     return kr::detail::lookUpSlow(this, message);
+  }
+
+  // The implementation in this class's dispatch table, or null when the table has none yet.
+  // This is the whole fast path of a send: two loads, taking no lock. The number is loaded
+  // before the table (acquire), so the table seen is one that has its slot.
+  KRImp cachedImplementationFor(const kr::MessageName& message) const {
+    uint32_t index = message.cachedIndex();
+    return slots_.load(std::memory_order_acquire)[index].load(std::memory_order_relaxed);
   }
 
   // A new instance with one strong count, or null for a class that cannot make instances.
@@ -56,7 +68,6 @@ class KR_EXPORT KRClass final : public KRObject {
   friend struct kr::detail::ClassRealizer;
   KRClass() = default;
 
-  std::atomic<uint32_t> capacity_{0};
   std::atomic<std::atomic<KRImp>*> slots_{nullptr};
   std::atomic<KRClass*> superclass_{nullptr};
   kr::detail::ClassData* data_ = nullptr;

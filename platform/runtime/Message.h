@@ -19,7 +19,9 @@
 
 namespace kr {
 
-inline constexpr uint32_t kUnresolvedSelectorIndex = 0xFFFFFFFFu;
+// Selector numbers start at 1: slot 0 of every dispatch table is always empty, so a Message
+// whose number is not yet filled in reads an empty slot and takes the slow path.
+inline constexpr uint32_t kUnresolvedSelectorIndex = 0;
 
 class KR_EXPORT MessageName {
  public:
@@ -31,11 +33,12 @@ class KR_EXPORT MessageName {
   const char* types() const { return types_; }
 
   // The cached selector number; kUnresolvedSelectorIndex until the first lookup fills it in.
-  // An unresolved number is larger than every dispatch table, so the fast path of a send
-  // needs no separate test for it.
-  uint32_t cachedIndex() const { return index_.load(std::memory_order_relaxed); }
+  // Every dispatch table has a slot for every number handed out, and a number is stored here
+  // (release) only after the tables have grown to hold it, so a reader that loads it (acquire)
+  // and then a class's table needs no bounds test.
+  uint32_t cachedIndex() const { return index_.load(std::memory_order_acquire); }
   uint32_t index() const {
-    uint32_t index = index_.load(std::memory_order_relaxed);
+    uint32_t index = index_.load(std::memory_order_acquire);
     return index != kUnresolvedSelectorIndex ? index : resolveIndex();
   }
   Selector selector() const { return selectorAtIndex(index()); }

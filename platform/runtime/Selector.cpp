@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "runtime/KRClass.h"
 #include "runtime/Message.h"
 
 namespace kr {
@@ -31,8 +32,11 @@ Selector selectorNamed(std::string_view name) {
   SelectorTable& table = selectorTable();
   std::lock_guard guard(table.lock);
   if (auto found = table.byName.find(name); found != table.byName.end()) return found->second;
+  auto index = static_cast<uint32_t>(table.infos.size() + 1);
+  // Before anyone can learn the number: the fast path of a send reads the slot unchecked.
+  detail::reserveDispatchSlots(index + 1);
   const std::string& stored = table.names.emplace_back(name);
-  SelectorInfo& info = table.infos.emplace_back(SelectorInfo{stored.c_str(), static_cast<uint32_t>(table.infos.size())});
+  SelectorInfo& info = table.infos.emplace_back(SelectorInfo{stored.c_str(), index});
   table.byName.emplace(std::string_view(stored), &info);
   return &info;
 }
@@ -40,7 +44,7 @@ Selector selectorNamed(std::string_view name) {
 Selector selectorAtIndex(uint32_t index) {
   SelectorTable& table = selectorTable();
   std::lock_guard guard(table.lock);
-  return index < table.infos.size() ? &table.infos[index] : nullptr;
+  return index >= 1 && index <= table.infos.size() ? &table.infos[index - 1] : nullptr;
 }
 
 uint32_t selectorCount() {
@@ -51,7 +55,7 @@ uint32_t selectorCount() {
 
 uint32_t MessageName::resolveIndex() const {
   uint32_t index = selectorNamed(name_)->index;
-  index_.store(index, std::memory_order_relaxed);
+  index_.store(index, std::memory_order_release);
   return index;
 }
 

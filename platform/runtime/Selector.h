@@ -2,7 +2,8 @@
 //
 // A Selector is a pointer to immutable data that lives as long as the process, so it may be
 // compared by address and passed between threads freely. Interning takes a lock; it happens
-// when code first uses a name, never on a cached send.
+// when code first uses a name, never on a cached send. A new name first makes room for itself
+// in every class's dispatch table.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace kr {
 
 struct SelectorInfo {
   const char* name;
-  // Dense number of the name, starting at 0: the slot of the name in every class's dispatch table.
+  // Dense number of the name, starting at 1: the slot of the name in every class's dispatch table.
   uint32_t index;
 };
 
@@ -23,7 +24,7 @@ using Selector = const SelectorInfo*;
 // The selector for `name` (keyword parts with their colons, as in "objectForKey:").
 KR_EXPORT Selector selectorNamed(std::string_view name);
 
-// The selector with dense number `index`; only for numbers that selectorNamed handed out.
+// The selector with dense number `index`, or null for a number that selectorNamed has not handed out.
 KR_EXPORT Selector selectorAtIndex(uint32_t index);
 
 // How many distinct names have been interned so far.

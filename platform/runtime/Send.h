@@ -21,6 +21,17 @@ namespace kr {
 namespace detail {
 
 [[noreturn]] KR_EXPORT void unrecognizedMessage(const KRObject* receiver, const MessageName& message);
+// The slow path of a send: looks the method up and fills the dispatch table, or stops the
+// program with the unrecognized-message diagnostic. Never returns null.
+KR_EXPORT KRImp lookUpForSend(const KRObject* receiver, const MessageName& message);
+
+// The implementation that answers `message` for `self` (not null).
+inline KRImp implementationForSend(KRObject* self, const MessageName& message) {
+  KRImp imp = self->isa()->cachedImplementationFor(message);
+  if (!imp) [[unlikely]]
+    imp = lookUpForSend(self, message);
+  return imp;
+}
 KR_EXPORT KRImp lookUpSuper(KRClass* startingAboveThis, const MessageName& message);
 
 template <class T>
@@ -49,9 +60,7 @@ inline R send(const Receiver& receiver, const Message<R(A...)>& message, std::ty
   KRObject* self = detail::receiverPointer(receiver);
   if (!self) [[unlikely]]
     return detail::zeroResult<R>();
-  KRImp imp = self->isa()->implementationFor(message);
-  if (!imp) [[unlikely]]
-    detail::unrecognizedMessage(self, message);
+  KRImp imp = detail::implementationForSend(self, message);
   return reinterpret_cast<R (*)(KRObject*, A...)>(imp)(self, std::forward<A>(arguments)...);
 }
 
@@ -63,9 +72,7 @@ inline R send(const Receiver& receiver, const Message<R(A..., ...)>& message, Ar
   KRObject* self = detail::receiverPointer(receiver);
   if (!self) [[unlikely]]
     return detail::zeroResult<R>();
-  KRImp imp = self->isa()->implementationFor(message);
-  if (!imp) [[unlikely]]
-    detail::unrecognizedMessage(self, message);
+  KRImp imp = detail::implementationForSend(self, message);
   return reinterpret_cast<R (*)(KRObject*, A..., ...)>(imp)(self, std::forward<Arguments>(arguments)...);
 }
 
