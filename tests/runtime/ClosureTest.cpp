@@ -60,7 +60,7 @@ TEST(Closures, HoldWhatTheyCaptureUntilTheLastCopyGoes) {
 }
 
 TEST(Closures, ThatCaptureNothingCanLiveForTheWholeProcess) {
-  KRClosure<int32_t()>* constant = kr::makeGlobalClosure<int32_t()>([] { return 7; });
+  static KRClosure<int32_t()>* const constant = kr::makeGlobalClosure<int32_t()>([] { return 7; });
   kr::release(constant);
   EXPECT_EQ(kr::strongCount(constant), kr::kImmortal);
   EXPECT_EQ((*constant)(), 7);

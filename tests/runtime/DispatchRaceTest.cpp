@@ -73,13 +73,13 @@ TEST(DispatchRace, SendsWhileAnotherThreadsFirstSendsGrowTheTable) {
   std::atomic<int> unexpected{0};
   test_support::runConcurrently(kSenders + 1, [&](int index) {
     if (index == kSenders) {
-      // Each batch of new names gives the next message a number past the end of the class's
-      // table, so that its first send grows the table under the other senders.
+      // New names grow every class's dispatch table while the other threads send; each message
+      // then gets a number past the old end of the tables, and its first send fills that slot.
       const kr::Message<int32_t()>* late[] = {&sel::raceTestLate0, &sel::raceTestLate1, &sel::raceTestLate2,
                                               &sel::raceTestLate3};
       int filler = 0;
       for (const kr::Message<int32_t()>* message : late) {
-        for (int i = 0; i < 200; ++i) kr::selectorNamed("raceTestFiller" + std::to_string(filler++));
+        for (int i = 0; i < 300; ++i) kr::selectorNamed("raceTestFiller" + std::to_string(filler++));
         kr::setMethod(RaceBase::classObject(), message->selector(), reinterpret_cast<KRImp>(&lateMethod),
                       message->types());
         if (kr::send(leaf, *message) != 5) unexpected.fetch_add(1);
