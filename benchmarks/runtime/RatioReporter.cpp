@@ -1,0 +1,63 @@
+#include "RatioReporter.h"
+
+#include <cstdio>
+
+namespace {
+
+double nanoseconds(const benchmark::BenchmarkReporter::Run& run) {
+  double time = run.GetAdjustedRealTime();
+  switch (run.time_unit) {
+    case benchmark::kSecond: return time * 1e9;
+    case benchmark::kMillisecond: return time * 1e6;
+    case benchmark::kMicrosecond: return time * 1e3;
+    case benchmark::kNanosecond: return time;
+  }
+  return time;
+}
+
+}  // namespace
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
+  ConsoleReporter::ReportRuns(runs);
+  for (const Run& run : runs) {
+    if (run.error_occurred) continue;
+    std::string name = run.run_name.str();
+    bool isMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    // A run without repetitions has no median; its single figure stands in for one.
+    bool isOnlyRun = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+    if (!isMedian && !isOnlyRun) continue;
+    if (!medians_.count(name)) order_.push_back(name);
+    medians_[name] = nanoseconds(run);
+  }
+}
+
+void RatioReporter::Finalize() {
+  ConsoleReporter::Finalize();
+  std::FILE* out = stdout;
+  std::fflush(out);
+  auto baseline = medians_.find(baseline_);
+  std::fprintf(out, "\nMedians, and their ratio to %s of the same run:\n", baseline_.c_str());
+  for (const std::string& name : order_) {
+    double median = medians_[name];
+    if (baseline != medians_.end() && baseline->second > 0)
+      std::fprintf(out, "  %-36s %9.3f ns  %6.2fx\n", name.c_str(), median, median / baseline->second);
+    else
+      std::fprintf(out, "  %-36s %9.3f ns\n", name.c_str(), median);
+  }
+  std::fprintf(out, "\nSpeed goals (median / median):\n");
+  goalsMet_ = true;
+  for (const SpeedGoal& goal : goals_) {
+    auto measured = medians_.find(goal.measured);
+    auto against = medians_.find(goal.baseline);
+    if (measured == medians_.end() || against == medians_.end() || against->second <= 0) {
+      std::fprintf(out, "  %-36s / %-28s  not run\n", goal.measured.c_str(), goal.baseline.c_str());
+      continue;
+    }
+    double ratio = measured->second / against->second;
+    bool met = ratio <= goal.limit;
+    goalsMet_ = goalsMet_ && met;
+    std::fprintf(out, "  %-36s / %-28s %6.2fx  (goal <= %.2fx)  %s\n", goal.measured.c_str(), goal.baseline.c_str(),
+                 ratio, goal.limit, met ? "met" : "MISSED");
+  }
+  std::fflush(out);
+}
