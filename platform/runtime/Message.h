@@ -73,7 +73,9 @@ class Message<R(A..., ...)> : public MessageName {
 
 }  // namespace kr
 
-#define KR_MESSAGE(identifier, name, ...) \
-  namespace sel {                          \
-  inline constinit const ::kr::Message<__VA_ARGS__> identifier{name}; \
+// Each library keeps its own copy of a message (hidden, so a send reads its number without an
+// indirection); every copy finds the same selector by name.
+#define KR_MESSAGE(identifier, name, ...)                                                 \
+  namespace sel {                                                                          \
+  KR_HIDDEN inline constinit const ::kr::Message<__VA_ARGS__> identifier{name};           \
   }
