@@ -14,6 +14,8 @@ nlohmann::json sizeDetails(KRSize size) { return {{"width", size.width}, {"heigh
 
 }  // namespace
 
+VTViewController::~VTViewController() = default;
+
 VTView* VTViewController::view() {
   if (!view_) {
     kr::send(this, sel::loadView);

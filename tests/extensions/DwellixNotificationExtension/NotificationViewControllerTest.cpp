@@ -3,6 +3,7 @@
 // the main queue runs what the toolkit left for later.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ struct NotificationCase {
   const char* name;
   kr::Strong<HQNotification> (*make)(KRObject*& expectedData);
 };
+void PrintTo(const NotificationCase& value, std::ostream* out) { *out << value.name; }
 
 const NotificationCase kNotificationCases[] = {
     {"WithReportData",

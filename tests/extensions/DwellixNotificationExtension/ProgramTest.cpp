@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "extensions/ExtensionHost.h"
@@ -116,6 +117,61 @@ TEST(DwellixNotificationExtensionProgram, MethodsItDoesNotImplementAreRefusedAnd
   EXPECT_TRUE(host->call("didReceiveNotification:", json::array({nullptr})).succeeded());
   EXPECT_EQ(host->close(), 0);
 }
+
+// ---- bad input on the real channel ----
+
+struct BadMessage {
+  const char* name;
+  std::string line;
+  const char* code;
+  const char* message;  // a part of the error message
+};
+void PrintTo(const BadMessage& value, std::ostream* out) { *out << value.name; }
+
+std::string nestedArgument(int depth) {
+  return R"({"id":9,"method":"didReceiveNotification:","arguments":[)" + std::string(depth, '[') +
+         std::string(depth, ']') + "]}";
+}
+
+const BadMessage kBadMessages[] = {
+    {"NotJSON", "weekly report please", "malformedMessage", "not JSON"},
+    {"NotAnObject", "[1,2,3]", "malformedMessage", "a request is a JSON object"},
+    {"NoId", R"({"method":"didReceiveNotification:"})", "malformedMessage", "needs an \"id\""},
+    {"NoMethod", R"({"id":1,"arguments":[]})", "malformedMessage", "needs a \"method\""},
+    {"UnknownMember", R"({"id":1,"method":"mediaPlay","colour":"red"})", "malformedMessage", "unknown member"},
+    {"UnknownMethod", R"({"id":1,"method":"openPodBayDoors"})", "unknownMethod", "'openPodBayDoors'"},
+    {"NotImplemented", R"({"id":1,"method":"mediaPause"})", "notImplemented",
+     "NotificationViewController does not implement 'mediaPause'"},
+    {"WrongArgumentCount", R"({"id":1,"method":"didReceiveNotification:","arguments":[]})", "wrongArgumentCount",
+     "takes 1 argument, got 0"},
+    {"ArgumentOfTheWrongKind", R"({"id":1,"method":"didReceiveNotification:","arguments":[{"weeklyReportData":1}]})",
+     "wrongArgumentKind", "arguments[0]: expected a HQNotification, got a KRDictionary"},
+    {"BadDescription",
+     R"({"id":1,"method":"didReceiveNotification:","arguments":[{"$object":"notification","request":{"content":7}}]})",
+     "wrongArgumentKind", "arguments[0].request.content: expected an object or null"},
+    {"TooDeep", nestedArgument(100), "wrongArgumentKind", "nest deeper than 64 levels"},
+    {"TooLarge", R"({"id":1,"method":"didReceiveNotification:","arguments":[")" + std::string(2 << 20, 'x') + "\"]}",
+     "messageTooLarge", "at most 1048576 bytes"},
+};
+
+class BadMessageTest : public ::testing::TestWithParam<BadMessage> {};
+
+TEST_P(BadMessageTest, IsAnsweredWithAnErrorThatNamesTheProblemAndTheProgramGoesOnServing) {
+  auto host = startProgram();
+  ASSERT_TRUE(host);
+  kr::ExtensionAnswer answer = host->sendLine(GetParam().line);
+  ASSERT_TRUE(answer.answered) << answer.errorCode << ": " << answer.errorMessage;
+  EXPECT_EQ(answer.errorCode, GetParam().code);
+  EXPECT_NE(answer.errorMessage.find(GetParam().message), std::string::npos) << answer.errorMessage;
+
+  kr::ExtensionAnswer next = host->call("didReceiveNotification:", json::array({notificationWithReport()}));
+  EXPECT_TRUE(next.succeeded()) << next.errorCode << ": " << next.errorMessage;
+  EXPECT_TRUE(host->waitForEffect("layoutRequest"));
+  EXPECT_EQ(host->close(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Channel, BadMessageTest, ::testing::ValuesIn(kBadMessages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the program file ----
 

@@ -1,0 +1,38 @@
+#include "ServiceTestPrincipal.h"
+
+#include "extensions/Effect.h"
+#include "extensions/MainQueue.h"
+#include "extensions/RequestMethod.h"
+#include "runtime/ClassDefinition.h"
+#include "runtime/RootMessages.h"
+
+int principalsMade = 0;
+
+void ServiceTestPrincipal::nowAndLater(KRString* text) {
+  std::string said = text ? text->text() : "";
+  kr::postEffect("testNow", [&] { return nlohmann::json{{"text", said}}; });
+  kr::mainQueue().async(kr::makeClosure<void()>([said] {
+    kr::postEffect("testLater", [&] { return nlohmann::json{{"text", said}}; });
+  }));
+}
+
+KR_CLASS(ServiceTestPrincipal, KRObject, kr::instanceMethod<&ServiceTestPrincipal::init>(sel::init),
+         kr::instanceMethod<&ServiceTestPrincipal::echo>(sel::serviceTestEcho_),
+         kr::instanceMethod<&ServiceTestPrincipal::length>(sel::serviceTestLength_),
+         kr::instanceMethod<&ServiceTestPrincipal::negate>(sel::serviceTestNegate_),
+         kr::instanceMethod<&ServiceTestPrincipal::narrow>(sel::serviceTestNarrow_),
+         kr::instanceMethod<&ServiceTestPrincipal::halve>(sel::serviceTestHalve_),
+         kr::instanceMethod<&ServiceTestPrincipal::grow>(sel::serviceTestGrow_),
+         kr::instanceMethod<&ServiceTestPrincipal::self>(sel::serviceTestSelf),
+         kr::instanceMethod<&ServiceTestPrincipal::call>(sel::serviceTestCall_with_),
+         kr::instanceMethod<&ServiceTestPrincipal::nowAndLater>(sel::serviceTestNowAndLater_),
+         kr::classMethod<&ServiceTestPrincipal::className>(sel::serviceTestClassName))
+KR_CLASS(ServiceTestRefusing, KRObject, kr::instanceMethod<&ServiceTestRefusing::init>(sel::init))
+
+KR_EXTENSION_REQUESTS(serviceTest, kr::objectRequest(sel::serviceTestEcho_), kr::objectRequest(sel::serviceTestLength_),
+                      kr::objectRequest(sel::serviceTestNegate_), kr::objectRequest(sel::serviceTestNarrow_),
+                      kr::objectRequest(sel::serviceTestHalve_), kr::objectRequest(sel::serviceTestGrow_),
+                      kr::objectRequest(sel::serviceTestSelf), kr::objectRequest(sel::serviceTestCall_with_),
+                      kr::objectRequest(sel::serviceTestMissing), kr::objectRequest(sel::serviceTestRetyped),
+                      kr::objectRequest(sel::serviceTestNowAndLater_), kr::classRequest(sel::serviceTestClassName))
+
