@@ -1,13 +1,25 @@
 #include "accessibility/AccessibilityLog.h"
 
-#include <cstdio>
 #include <string>
+
+#include "system/Log.h"
 
 namespace kr::accessibility {
 
-void report(std::string_view line) {
-  std::string text = "accessibility: " + std::string(line) + "\n";
-  std::fwrite(text.data(), 1, text.size(), stderr);
+namespace {
+
+KRLog* runtimeLog() {
+  static KRLog* const log = kr::logCreate("com.quorvane.accessibility", "runtime").leak();
+  return log;
+}
+
+}  // namespace
+
+void report(std::string_view line, ReportKind kind) {
+  LogLevel level = kind == ReportKind::Problem ? LogLevel::Error : LogLevel::Default;
+  if (!logEnabled(runtimeLog(), level)) return;
+  std::string text(line);
+  logWrite(runtimeLog(), level, "%{public}s", text.c_str());
 }
 
 }  // namespace kr::accessibility

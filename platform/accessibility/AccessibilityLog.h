@@ -1,7 +1,8 @@
 // The accessibility runtime's reports: what it validated, installed, refused or could not load.
 //
-// Each report is one line, written to the system log's error output with the prefix
-// "accessibility: ". Threads: may be called from any thread; lines come out whole.
+// Each report is one message of the system log (subsystem "com.quorvane.accessibility",
+// category "runtime"): progress at the default level, refusals at the error level. Threads: may
+// be called from any thread.
 #pragma once
 
 #include <string_view>
@@ -10,6 +11,8 @@
 
 namespace kr::accessibility {
 
-KR_EXPORT void report(std::string_view line);
+enum class ReportKind { Progress, Problem };
+
+KR_EXPORT void report(std::string_view line, ReportKind kind = ReportKind::Problem);
 
 }  // namespace kr::accessibility

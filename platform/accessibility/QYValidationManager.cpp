@@ -67,14 +67,14 @@ std::vector<std::string> QYValidationManager::reports() const {
   return reports_;
 }
 
-void QYValidationManager::reportLine(const std::string& what) {
+void QYValidationManager::reportLine(const std::string& what, bool problem) {
   std::string line;
   {
     std::lock_guard guard(stateLock_);
     line = (validationTargetName_ ? validationTargetName_->text() : std::string("(no validation target)")) + ": " + what;
     reports_.push_back(line);
   }
-  kr::accessibility::report(line);
+  kr::accessibility::report(line, problem ? kr::accessibility::ReportKind::Problem : kr::accessibility::ReportKind::Progress);
 }
 
 bool QYValidationManager::refuse(const std::string& overrideName, const std::string& reason) {
@@ -117,7 +117,7 @@ bool QYValidationManager::installSafeCategory(KRString* overrideClassName, bool 
   kr::send(overrideClass, sel::_accessibilityPerformValidations_, validator.get());
   if (isDebugBuild())
     for (const QYValidationCheck& check : validator->checks())
-      if (check.passed) reportLine("validated: " + check.asked);
+      if (check.passed) reportLine("validated: " + check.asked, false);
   std::vector<std::string> failures = validator->failures();
   for (const std::string& failure : failures) reportLine(name + " failed a validation: " + failure);
   if (!failures.empty())
@@ -127,7 +127,7 @@ bool QYValidationManager::installSafeCategory(KRString* overrideClassName, bool 
 
   std::string problem;
   if (!kr::accessibility::installSafeCategoryClass(overrideClass, target, &problem)) return refuse(name, problem);
-  reportLine("installed " + name + " onto " + targetName->text());
+  reportLine("installed " + name + " onto " + targetName->text(), false);
   return true;
 }
 

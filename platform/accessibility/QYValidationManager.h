@@ -64,7 +64,7 @@ class KR_EXPORT QYValidationManager : public KRObject {
   QYValidationManager() = default;
 
  private:
-  void reportLine(const std::string& what);
+  void reportLine(const std::string& what, bool problem = true);
   bool refuse(const std::string& overrideName, const std::string& reason);
 
   mutable std::mutex stateLock_;

@@ -17,6 +17,7 @@
 #include "runtime/Introspection.h"
 #include "runtime/MethodReplacement.h"
 #include "runtime/RootMessages.h"
+#include "system/LogCapture.h"
 #include "toolkit/VTView.h"
 
 KR_MESSAGE(managerFixtureCardView, "managerFixtureCardView", VTView*());
@@ -135,7 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ValidationManager, InstallsAnOverrideWhoseValidationsPass) {
+  kr::LogCapture capture;
   EXPECT_TRUE(manager->installSafeCategory(KR_STR("ManagerCellAccessibility"), true));
+  ASSERT_EQ(capture.messages().size(), 1u);
+  EXPECT_EQ(capture.messages()[0].level, kr::LogLevel::Default);
   EXPECT_TRUE(kr::send(newInstance(KR_CLASS_GETTER(ManagerCell)()), sel::isAccessibilityElement));
   EXPECT_EQ(manager->reports(), std::vector<std::string>{"Fixture QY: installed ManagerCellAccessibility onto ManagerCell"});
 }
@@ -153,6 +157,16 @@ TEST_F(ValidationManager, FailedValidationsAreReportedOneByOneAndTheTargetIsLeft
                 "variable \"_titleLabel\" of type \"VTLabel\"; found: no such instance variable",
                 "Fixture QY: ManagerMismatchCellAccessibility not installed: 2 of its validations failed; "
                 "ManagerMismatchCell is left unchanged"}));
+}
+
+TEST_F(ValidationManager, RefusalsGoToTheSystemLogAtTheErrorLevel) {
+  kr::LogCapture capture;
+  manager->installSafeCategory(KR_STR("ManagerNoSuchAccessibility"), true);
+  std::vector<kr::LoggedMessage> messages = capture.messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].level, kr::LogLevel::Error);
+  EXPECT_EQ(messages[0].subsystem, "com.quorvane.accessibility");
+  EXPECT_EQ(messages[0].text, manager->reports().back());
 }
 
 TEST_F(ValidationManager, AnOverrideThatMayNotInteractWithItsTargetIsValidatedButNotInstalled) {
