@@ -15,7 +15,7 @@
 
 namespace kr::detail {
 
-struct WorkerPool {
+struct KR_HIDDEN WorkerPool {
   KRQueue* queue = nullptr;
   std::mutex mutex;
   std::condition_variable workArrived;
@@ -70,7 +70,7 @@ KRString* describeQueue(KRQueue* self) { return kr::autorelease(KRString::make("
 
 KR_CLASS(KRQueue, KRObject, kr::instanceMethod<&describeQueue>(sel::description))
 
-struct KRQueueMaker {
+struct KR_HIDDEN KRQueueMaker {
   static KRQueue* make(long priority) {
     kr::Strong<KRObject> object = kr::send(KRQueue::classObject(), sel::alloc);
     auto* queue = static_cast<KRQueue*>(object.leak());

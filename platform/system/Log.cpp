@@ -14,7 +14,7 @@
 #include "system/LogDelivery.h"
 #include "system/LogSettings.h"
 
-struct KRLogMaker {
+struct KR_HIDDEN KRLogMaker {
   static kr::Strong<KRLog> make(std::string_view subsystem, std::string_view category) {
     static std::atomic<uint64_t> nextSerial{1};
     kr::Strong<KRObject> object = kr::send(KRLog::classObject(), sel::alloc);

@@ -24,7 +24,7 @@ inline constexpr uint64_t kWakeEventId = 0;
 inline constexpr uint64_t kTimerEventId = 1;
 inline constexpr uint64_t kFirstSourceId = 2;
 
-struct RunLoopMode {
+struct KR_HIDDEN RunLoopMode {
   std::string name;
   int epoll = -1;
   int timerFd = -1;
@@ -37,7 +37,7 @@ struct RunLoopMode {
   ~RunLoopMode();
 };
 
-struct RunLoopState {
+struct KR_HIDDEN RunLoopState {
   std::mutex mutex;
   // Modes are made on first use and kept for the loop's life, so a run may keep a pointer to
   // its mode without the lock. Guarded by mutex.
@@ -54,7 +54,7 @@ struct RunLoopState {
   void wake();
 };
 
-struct RunLoopAccess {
+struct KR_HIDDEN RunLoopAccess {
   static RunLoopState& state(ZBRunLoop* loop) { return *loop->state_; }
   static void setState(ZBRunLoop* loop, RunLoopState* state) { loop->state_ = state; }
 

@@ -8,13 +8,14 @@
 #include <cstring>
 
 #include "runtime/Autorelease.h"
+#include "runtime/ClassDefinition.h"
 #include "runtime/Once.h"
 #include "runtime/RootMessages.h"
 #include "system/Log.h"
 #include "system/RunLoop.h"
 #include "timer/HLLog.h"
 
-struct HLAgentStarter {
+struct KR_HIDDEN HLAgentStarter {
   static HLAgent* make() {
     kr::Strong<HLAgent> made = kr::create<HLAgent>();
     HLAgent* agent = made.leak();

@@ -12,8 +12,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "runtime/ClassDefinition.h"
+#include "runtime/KRObject.h"
 #include "runtime/Message.h"
+#include "runtime/Strong.h"
 #include "system/RunLoopFileSource.h"
 
 class KR_EXPORT HLAgent : public KRObject {
