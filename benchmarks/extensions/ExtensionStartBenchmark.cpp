@@ -75,11 +75,14 @@ class MedianReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    auto baseline = medians_.find("BM_MinimalProgramFirstAnswer");
+    double baseline = 0;
+    for (const auto& [name, median] : medians_)
+      if (name.rfind("BM_MinimalProgramFirstAnswer", 0) == 0) baseline = median;
     std::printf("\nMedian time to the first answer (ms), and its ratio to the minimal C++ program:\n");
     for (const std::string& name : order_) {
-      double ratio = baseline != medians_.end() && baseline->second > 0 ? medians_[name] / baseline->second : 0;
-      std::printf("  %-40s %8.3f ms  x%.2f\n", name.c_str(), medians_[name], ratio);
+      double ratio = baseline > 0 ? medians_[name] / baseline : 0;
+      std::string shown = name.substr(0, name.find('/'));
+      std::printf("  %-40s %8.3f ms  x%.2f\n", shown.c_str(), medians_[name], ratio);
     }
   }
 
