@@ -192,7 +192,8 @@ consteval ClassMember conformsTo(KRProtocol* (*protocol)()) {
 #define KR_TYPED_CLASS(Name, Visibility, Super, ...)                                                     \
   KR_CLASS_DEFINITION(Name, #Name, Visibility, &Super::classObject, &::kr::detail::Construct<Name>::make, \
                       __VA_ARGS__)                                                                        \
-  [[maybe_unused]] KRClass* Name::classObject() { return kr_class_##Name(); }
+  [[maybe_unused]] KRClass* Name::classObject() { return kr_class_##Name(); }                              \
+  void Name::krClassAnchor() {}
 
 // A class with a C++ type of its own (declared with KR_OBJECT), whose symbols stay hidden.
 #define KR_CLASS(Name, Super, ...) KR_TYPED_CLASS(Name, hidden, Super, __VA_ARGS__)

@@ -260,6 +260,7 @@ void unrecognizedMessage(const KRObject* receiver, const MessageName& message) {
 using kr::detail::ClassRealizer;
 using kr::detail::runtime;
 
+void KRClass::krClassAnchor() {}
 const char* KRClass::name() const { return data_->name.c_str(); }
 bool KRClass::isMetaclass() const { return data_->meta; }
 

@@ -26,17 +26,28 @@ KR_EXPORT void destroyObject(KRObject* object);
 }  // namespace kr::detail
 
 // Declares the class's runtime identity; put it first in the class body.
+// It also declares the class's anchor, its first virtual function, which KR_CLASS defines: the
+// class's vtable and type information then live in its own library alone, and a library that
+// uses an exported platform class never carries (and exports) a copy of them.
 #define KR_OBJECT(Name)                              \
  public:                                             \
   static KRClass* classObject();                     \
   static constexpr const char* kClassName = #Name;   \
                                                      \
  private:                                            \
+  void krClassAnchor() override;                     \
   template <class>                                   \
   friend struct ::kr::detail::Construct
 
 class KR_EXPORT KRObject {
-  KR_OBJECT(KRObject);
+ public:
+  static KRClass* classObject();
+  static constexpr const char* kClassName = "KRObject";
+
+ private:
+  virtual void krClassAnchor();
+  template <class>
+  friend struct ::kr::detail::Construct;
 
  public:
   virtual ~KRObject();

@@ -7,6 +7,7 @@
 #include "runtime/RootMessages.h"
 
 KRObject::~KRObject() = default;
+void KRObject::krClassAnchor() {}
 
 namespace {
 
