@@ -34,6 +34,7 @@ Selector selectorNamed(std::string_view name) {
   if (auto found = table.byName.find(name); found != table.byName.end()) return found->second;
   auto index = static_cast<uint32_t>(table.infos.size() + 1);
   // Before anyone can learn the number: the fast path of a send reads the slot unchecked.
+  // Lock order: this table's lock, then the runtime's; nothing under the runtime's lock interns.
   detail::reserveDispatchSlots(index + 1);
   const std::string& stored = table.names.emplace_back(name);
   SelectorInfo& info = table.infos.emplace_back(SelectorInfo{stored.c_str(), index});
