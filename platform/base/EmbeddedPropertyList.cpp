@@ -4,11 +4,11 @@
 #include <elf.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/EmbeddedPropertyList.h"
+#include "base/FileContents.h"
 
 namespace kr {
 
@@ -23,7 +23,7 @@ bool fail(std::string* error, std::string_view file, std::string_view reason) {
 }
 
 template <class T>
-bool readAt(const std::vector<char>& bytes, uint64_t offset, T& value) {
+bool readAt(const std::string& bytes, uint64_t offset, T& value) {
   if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) return false;
   std::memcpy(&value, bytes.data() + offset, sizeof(T));
   return true;
@@ -32,15 +32,17 @@ bool readAt(const std::vector<char>& bytes, uint64_t offset, T& value) {
 }  // namespace
 
 bool readEmbeddedPropertyList(std::string_view file, std::string& text, std::string* error) {
-  std::ifstream stream{std::string(file), std::ios::binary};
-  if (!stream) return fail(error, file, "cannot be read");
-  stream.seekg(0, std::ios::end);
-  std::streamoff size = stream.tellg();
-  if (size < 0) return fail(error, file, "cannot be read");
-  if (static_cast<uint64_t>(size) > kLargestFile) return fail(error, file, "is too large to be a program");
-  stream.seekg(0, std::ios::beg);
-  std::vector<char> bytes(static_cast<std::size_t>(size));
-  if (!stream.read(bytes.data(), size)) return fail(error, file, "cannot be read");
+  std::string bytes;
+  switch (readFileContents(std::string(file), kLargestFile, bytes)) {
+    case FileReadResult::Read:
+      break;
+    case FileReadResult::TooLarge:
+      return fail(error, file, "is too large to be a program");
+    case FileReadResult::Missing:
+    case FileReadResult::NotAFile:
+    case FileReadResult::Unreadable:
+      return fail(error, file, "cannot be read");
+  }
 
   Elf64_Ehdr header;
   if (!readAt(bytes, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||

@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "base/EmbeddedPropertyList.h"
+#include "base/FileContents.h"
 #include "base/KRDictionary.h"
 #include "base/KRString.h"
 #include "base/PropertyList.h"
@@ -25,6 +25,7 @@
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/Introspection.h"
+#include "runtime/Once.h"
 #include "runtime/RootMessages.h"
 
 namespace {
@@ -86,7 +87,9 @@ struct KRBundle::State {
   std::string kind;
   std::string executableEntry;  // as the property list gives it; empty for an embedded list
   std::string developmentRegion;
-  kr::Strong<KRDictionary> info;
+  // The property list as platform objects, made on first request: most hosts never ask.
+  kr::Strong<KRDictionary> info;  // guarded by infoOnce
+  kr::OnceToken infoOnce;
   kr::Strong<KRString> identifier;
   kr::Strong<KRString> path;
   kr::Strong<KRString> executablePath;
@@ -125,9 +128,7 @@ struct KR_HIDDEN BundleAccess {
   // A bundle for a property list that readList accepted.
   static kr::Strong<KRBundle> make(const std::string& folder, const std::string& executableFile,
                                    nlohmann::json list, std::string* reason) {
-    kr::Strong<KRObject> objects = kr::propertyListObject(list);
-    auto* info = kr::objectCast<KRDictionary>(objects.get());
-    if (!info) {
+    if (!list.is_object()) {
       if (reason) *reason = "property list is not a JSON object";
       return nullptr;
     }
@@ -145,7 +146,6 @@ struct KR_HIDDEN BundleAccess {
     state.identifier = KRString::make(list.at("identifier").get<std::string>());
     state.path = KRString::make(folder);
     state.executablePath = KRString::make(executableFile);
-    state.info = info;
     state.list = std::move(list);
     return bundle;
   }
@@ -186,20 +186,19 @@ struct KR_HIDDEN BundleAccess {
     if (auto found = shared.bundles.find(*folder); found != shared.bundles.end()) return found->second;
 
     std::string listFile = *folder + "/" + std::string(kPropertyListFile);
-    if (stat(listFile.c_str(), &status) != 0) {
-      if (errno == ENOENT) return refuse("no property list Info.json");
-      return refuse(std::string("property list Info.json cannot be read: ") + std::strerror(errno));
+    std::string text, why;
+    switch (kr::readFileContents(listFile, kLargestPropertyList, text, &why)) {
+      case kr::FileReadResult::Read:
+        break;
+      case kr::FileReadResult::Missing:
+        return refuse("no property list Info.json");
+      case kr::FileReadResult::NotAFile:
+        return refuse("property list Info.json is not a file");
+      case kr::FileReadResult::TooLarge:
+        return refuse("property list Info.json is larger than 1 MiB");
+      case kr::FileReadResult::Unreadable:
+        return refuse("property list Info.json cannot be read: " + why);
     }
-    if (!S_ISREG(status.st_mode)) return refuse("property list Info.json is not a file");
-    std::ifstream stream(listFile, std::ios::binary);
-    if (!stream) return refuse("property list Info.json cannot be read");
-    stream.seekg(0, std::ios::end);
-    std::streamoff size = stream.tellg();
-    if (size < 0) return refuse("property list Info.json cannot be read");
-    if (size > kLargestPropertyList) return refuse("property list Info.json is larger than 1 MiB");
-    stream.seekg(0, std::ios::beg);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!stream.read(text.data(), size)) return refuse("property list Info.json cannot be read");
 
     // The executable is checked before anything is made, and checked again when it is loaded.
     nlohmann::json list;
@@ -317,9 +316,17 @@ struct KR_HIDDEN BundleAccess {
   static KRString* bundleIdentifier(KRBundle* self) { return kr::retainAutorelease(self->state_->identifier.get()); }
   static KRString* bundlePath(KRBundle* self) { return kr::retainAutorelease(self->state_->path.get()); }
   static KRString* executablePath(KRBundle* self) { return kr::retainAutorelease(self->state_->executablePath.get()); }
-  static KRDictionary* infoDictionary(KRBundle* self) { return kr::retainAutorelease(self->state_->info.get()); }
+  static KRDictionary* info(KRBundle* self) {
+    KRBundle::State& state = *self->state_;
+    kr::runOnce(state.infoOnce, [&] {
+      kr::Strong<KRObject> objects = kr::propertyListObject(state.list);
+      state.info = kr::Strong<KRDictionary>(kr::objectCast<KRDictionary>(objects.get()));
+    });
+    return state.info.get();
+  }
+  static KRDictionary* infoDictionary(KRBundle* self) { return kr::retainAutorelease(info(self)); }
   static KRObject* objectForInfoDictionaryKey(KRBundle* self, KRString* key) {
-    return kr::retainAutorelease(self->state_->info->objectForKey(key));
+    return kr::retainAutorelease(info(self)->objectForKey(key));
   }
 
   static KRString* localizedStringForKey(KRBundle* self, KRString* key, KRString* value, KRString* table) {

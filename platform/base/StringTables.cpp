@@ -3,11 +3,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "base/KRString.h"
+#include "base/FileContents.h"
 #include "base/PropertyList.h"
 
 namespace kr {
@@ -58,15 +58,17 @@ std::shared_ptr<const StringTables::Table> StringTables::read(std::string_view l
   if (!realpath(file.c_str(), resolved)) return result;  // no such table: nothing to say
   if (!std::string_view(resolved).starts_with(bundlePath_ + "/resources/"))
     return refuse("resolves outside the bundle's resources folder");
-  std::ifstream stream(resolved, std::ios::binary);
-  if (!stream) return refuse("cannot be read");
-  stream.seekg(0, std::ios::end);
-  std::streamoff size = stream.tellg();
-  if (size < 0) return refuse("cannot be read");
-  if (size > kLargestTable) return refuse("is larger than 4 MiB");
-  stream.seekg(0, std::ios::beg);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (!stream.read(text.data(), size)) return refuse("cannot be read");
+  std::string text;
+  switch (readFileContents(resolved, kLargestTable, text)) {
+    case FileReadResult::Read:
+      break;
+    case FileReadResult::TooLarge:
+      return refuse("is larger than 4 MiB");
+    case FileReadResult::Missing:
+    case FileReadResult::NotAFile:
+    case FileReadResult::Unreadable:
+      return refuse("cannot be read");
+  }
 
   nlohmann::json strings;
   std::string why;
