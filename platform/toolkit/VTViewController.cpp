@@ -14,8 +14,6 @@ nlohmann::json sizeDetails(KRSize size) { return {{"width", size.width}, {"heigh
 
 }  // namespace
 
-VTViewController::~VTViewController() = default;
-
 VTView* VTViewController::view() {
   if (!view_) {
     kr::send(this, sel::loadView);

@@ -38,10 +38,6 @@ class KR_EXPORT VTViewController : public KRObject {
   KR_OBJECT(VTViewController);
 
  public:
-  // Defined out of line, so that the class's vtable and type information live in the toolkit
-  // alone: a program that subclasses the controller then exports nothing of it.
-  ~VTViewController() override;
-
   // Loads the view first when needed; the controller holds it.
   VTView* view();
   void setView(VTView* view) { view_ = view; }

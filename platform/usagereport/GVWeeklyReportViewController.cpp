@@ -14,8 +14,6 @@ constexpr double kNoReportHeight = 96;
 
 }  // namespace
 
-GVWeeklyReportViewController::~GVWeeklyReportViewController() = default;
-
 KRSize GVWeeklyReportViewController::preferredSizeForData(const KRObject* data) {
   if (!data) return {kWidth, kNoReportHeight};
   uint64_t rows = 0;

@@ -22,9 +22,6 @@ class KR_EXPORT GVWeeklyReportViewController : public VTViewController {
   KR_OBJECT(GVWeeklyReportViewController);
 
  public:
-  // Out of line, so that the class's type information lives in this library alone.
-  ~GVWeeklyReportViewController() override;
-
   KRObject* initWithData(KRObject* data);
   // The data that the report was made from (borrowed: the report holds it), or null.
   KRObject* reportData() const { return data_; }
