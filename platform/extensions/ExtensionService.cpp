@@ -18,7 +18,7 @@
 #include "runtime/Autorelease.h"
 #include "runtime/Introspection.h"
 #include "runtime/RootMessages.h"
-#include "system/LogCapture.h"
+#include "system/LogObserver.h"
 
 namespace kr {
 
@@ -135,33 +135,15 @@ void writeMessage(LineWriter& writer, const nlohmann::json& message) {
 
 bool isBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
-// Hands the lines that the system log writes to the host as "log" effects. The log offers a
-// capture, not a callback, so the captured lines are sent whenever something else is about to
-// be: before each effect and each answer, and after the main queue has run. A line comes out
-// in its place among the program's other messages; one written by another thread while the
-// program waits for its host goes out with the next message. Any thread may flush.
-class LogForwarder {
- public:
-  explicit LogForwarder(LineWriter& writer) : writer_(writer) {}
-
-  void flush() {
-    std::lock_guard guard(lock_);
-    std::vector<LoggedMessage> messages = capture_.messages();
-    for (; forwarded_ < messages.size(); ++forwarded_) {
-      const LoggedMessage& message = messages[forwarded_];
-      writeMessage(writer_, {{"effect", "log"},
-                             {"level", logLevelName(message.level)},
-                             {"log", message.logName},
-                             {"text", message.text}});
-    }
-  }
-
- private:
-  std::mutex lock_;
-  LineWriter& writer_;
-  LogCapture capture_;
-  std::size_t forwarded_ = 0;  // guarded by lock_
-};
+// Every line the system log writes becomes a "log" effect, posted on the writing thread as it is
+// written, so it reaches the host in its place among the program's other effects.
+uint64_t forwardLogLinesAsEffects() {
+  return addLogObserver([](const LoggedMessage& message) {
+    postEffect("log", [&] {
+      return nlohmann::json{{"level", logLevelName(message.level)}, {"log", message.logName}, {"text", message.text}};
+    });
+  });
+}
 
 }  // namespace
 
@@ -169,19 +151,10 @@ int serveChannel(ExtensionService& service, int input, int output) {
   LineReader reader(input, kMaximumMessageSize);
   MainQueue& queue = mainQueue();
   LineWriter writer(output);
-  LogForwarder log(writer);
-  uint64_t observer = addEffectObserver([&](const Effect& effect) {
-    log.flush();
-    writeMessage(writer, effectMessage(effect));
-  });
-  auto answer = [&](const nlohmann::json& message) {
-    log.flush();
-    writeMessage(writer, message);
-  };
-  auto runLater = [&] {
-    queue.runPending();
-    log.flush();
-  };
+  uint64_t observer = addEffectObserver([&](const Effect& effect) { writeMessage(writer, effectMessage(effect)); });
+  uint64_t logObserver = forwardLogLinesAsEffects();
+  auto answer = [&](const nlohmann::json& message) { writeMessage(writer, message); };
+  auto runLater = [&] { queue.runPending(); };
   bool open = true;
   while (open) {
     runLater();
@@ -215,6 +188,7 @@ int serveChannel(ExtensionService& service, int input, int output) {
       }
     }
   }
+  removeLogObserver(logObserver);
   removeEffectObserver(observer);
   return 0;
 }

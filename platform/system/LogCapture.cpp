@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "system/LogDelivery.h"
+#include "system/LogObserver.h"
 
 namespace kr {
 
@@ -24,15 +25,46 @@ OpenCaptures& openCaptures() {
   return *instance;
 }
 
+// Observers are called under their own lock, so that one call ends before the next begins and
+// removal waits for a call under way.
+struct Observers {
+  std::mutex mutex;
+  uint64_t lastNumber = 0;                                   // guarded by mutex
+  std::vector<std::pair<uint64_t, LogObserver>> observers;  // guarded by mutex
+};
+
+Observers& observers() {
+  static Observers* const instance = new Observers;
+  return *instance;
+}
+
 }  // namespace
 
 void deliverToCaptures(const LoggedMessage& message) {
-  OpenCaptures& open = openCaptures();
-  std::lock_guard lock(open.mutex);
-  for (auto& record : open.records) {
-    std::lock_guard recordLock(record->mutex);
-    record->messages.push_back(message);
+  {
+    OpenCaptures& open = openCaptures();
+    std::lock_guard lock(open.mutex);
+    for (auto& record : open.records) {
+      std::lock_guard recordLock(record->mutex);
+      record->messages.push_back(message);
+    }
   }
+  Observers& watching = observers();
+  std::lock_guard lock(watching.mutex);
+  for (auto& [number, observer] : watching.observers) observer(message);
+}
+
+uint64_t addLogObserver(LogObserver observer) {
+  Observers& watching = observers();
+  std::lock_guard lock(watching.mutex);
+  watching.observers.emplace_back(++watching.lastNumber, std::move(observer));
+  return watching.lastNumber;
+}
+
+void removeLogObserver(uint64_t observerNumber) {
+  Observers& watching = observers();
+  std::lock_guard lock(watching.mutex);
+  std::erase_if(watching.observers, [&](auto& entry) { return entry.first == observerNumber; });
 }
 
 LogCapture::LogCapture() : record_(std::make_shared<Record>()) {

@@ -1,4 +1,4 @@
-// Inside the log library: hands a written message to the open captures.
+// Inside the log library: hands a written message to the open captures and the observers.
 #pragma once
 
 #include "runtime/Export.h"
