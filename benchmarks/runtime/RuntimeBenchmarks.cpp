@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,9 @@
 namespace {
 
 void DirectCall(benchmark::State& state) {
-  DirectSubject subject;
-  DirectSubject* receiver = &subject;
+  // On the heap, as the receivers of the other calls are.
+  auto subject = std::make_unique<DirectSubject>();
+  DirectSubject* receiver = subject.get();
   for (auto _ : state) {
     benchmark::DoNotOptimize(receiver);
     benchmark::DoNotOptimize(directValue(receiver));
