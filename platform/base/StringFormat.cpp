@@ -15,16 +15,16 @@ namespace {
 enum class Length { None, Char, Short, Long, LongLong, IntMax, Size, PointerDifference, LongDouble };
 
 template <class T>
-void appendFormatted(std::string& out, const std::string& spec, T value) {
+void appendFormatted(std::string& out, const std::string& directive, T value) {
   char small[128];
-  int needed = std::snprintf(small, sizeof small, spec.c_str(), value);
+  int needed = std::snprintf(small, sizeof small, directive.c_str(), value);
   if (needed < 0) return;
   if (static_cast<std::size_t>(needed) < sizeof small) {
     out.append(small, needed);
     return;
   }
   std::string large(static_cast<std::size_t>(needed) + 1, '\0');
-  std::snprintf(large.data(), large.size(), spec.c_str(), value);
+  std::snprintf(large.data(), large.size(), directive.c_str(), value);
   out.append(large.data(), needed);
 }
 
@@ -47,22 +47,22 @@ std::string formatTextV(const char* format, va_list arguments) {
       ++at;
       continue;
     }
-    // The spec handed to snprintf, with '*' replaced by the numbers it takes from the list.
-    std::string spec = "%";
-    while (*at && std::strchr("-+ #0'", *at)) spec += *at++;
+    // The conversion directive handed to snprintf, with '*' replaced by the numbers it takes from the list.
+    std::string directive = "%";
+    while (*at && std::strchr("-+ #0'", *at)) directive += *at++;
     if (*at == '*') {
-      spec += std::to_string(va_arg(list, int));
+      directive += std::to_string(va_arg(list, int));
       ++at;
     } else {
-      while (*at >= '0' && *at <= '9') spec += *at++;
+      while (*at >= '0' && *at <= '9') directive += *at++;
     }
     if (*at == '.') {
-      spec += *at++;
+      directive += *at++;
       if (*at == '*') {
-        spec += std::to_string(va_arg(list, int));
+        directive += std::to_string(va_arg(list, int));
         ++at;
       } else {
-        while (*at >= '0' && *at <= '9') spec += *at++;
+        while (*at >= '0' && *at <= '9') directive += *at++;
       }
     }
     Length length = Length::None;
@@ -83,8 +83,8 @@ std::string formatTextV(const char* format, va_list arguments) {
       break;
     }
     ++at;
-    spec += lengthText;
-    spec += conversion;
+    directive += lengthText;
+    directive += conversion;
     switch (conversion) {
       case '@':
         out += describe(va_arg(list, KRObject*));
@@ -92,12 +92,12 @@ std::string formatTextV(const char* format, va_list arguments) {
       case 'd':
       case 'i':
         switch (length) {
-          case Length::Long: appendFormatted(out, spec, va_arg(list, long)); break;
-          case Length::LongLong: appendFormatted(out, spec, va_arg(list, long long)); break;
-          case Length::IntMax: appendFormatted(out, spec, va_arg(list, intmax_t)); break;
-          case Length::Size: appendFormatted(out, spec, va_arg(list, ssize_t)); break;
-          case Length::PointerDifference: appendFormatted(out, spec, va_arg(list, ptrdiff_t)); break;
-          default: appendFormatted(out, spec, va_arg(list, int)); break;
+          case Length::Long: appendFormatted(out, directive, va_arg(list, long)); break;
+          case Length::LongLong: appendFormatted(out, directive, va_arg(list, long long)); break;
+          case Length::IntMax: appendFormatted(out, directive, va_arg(list, intmax_t)); break;
+          case Length::Size: appendFormatted(out, directive, va_arg(list, ssize_t)); break;
+          case Length::PointerDifference: appendFormatted(out, directive, va_arg(list, ptrdiff_t)); break;
+          default: appendFormatted(out, directive, va_arg(list, int)); break;
         }
         break;
       case 'u':
@@ -105,35 +105,35 @@ std::string formatTextV(const char* format, va_list arguments) {
       case 'x':
       case 'X':
         switch (length) {
-          case Length::Long: appendFormatted(out, spec, va_arg(list, unsigned long)); break;
-          case Length::LongLong: appendFormatted(out, spec, va_arg(list, unsigned long long)); break;
-          case Length::IntMax: appendFormatted(out, spec, va_arg(list, uintmax_t)); break;
-          case Length::Size: appendFormatted(out, spec, va_arg(list, size_t)); break;
-          case Length::PointerDifference: appendFormatted(out, spec, va_arg(list, ptrdiff_t)); break;
-          default: appendFormatted(out, spec, va_arg(list, unsigned)); break;
+          case Length::Long: appendFormatted(out, directive, va_arg(list, unsigned long)); break;
+          case Length::LongLong: appendFormatted(out, directive, va_arg(list, unsigned long long)); break;
+          case Length::IntMax: appendFormatted(out, directive, va_arg(list, uintmax_t)); break;
+          case Length::Size: appendFormatted(out, directive, va_arg(list, size_t)); break;
+          case Length::PointerDifference: appendFormatted(out, directive, va_arg(list, ptrdiff_t)); break;
+          default: appendFormatted(out, directive, va_arg(list, unsigned)); break;
         }
         break;
       case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
         if (length == Length::LongDouble)
-          appendFormatted(out, spec, va_arg(list, long double));
+          appendFormatted(out, directive, va_arg(list, long double));
         else
-          appendFormatted(out, spec, va_arg(list, double));
+          appendFormatted(out, directive, va_arg(list, double));
         break;
       case 'c':
-        appendFormatted(out, spec, va_arg(list, int));
+        appendFormatted(out, directive, va_arg(list, int));
         break;
       case 's': {
         if (length == Length::Long) {
           const wchar_t* wide = va_arg(list, const wchar_t*);
-          appendFormatted(out, spec, wide ? wide : L"(null)");
+          appendFormatted(out, directive, wide ? wide : L"(null)");
           break;
         }
         const char* text = va_arg(list, const char*);
-        appendFormatted(out, spec, text ? text : "(null)");
+        appendFormatted(out, directive, text ? text : "(null)");
         break;
       }
       case 'p':
-        appendFormatted(out, spec, va_arg(list, void*));
+        appendFormatted(out, directive, va_arg(list, void*));
         break;
       default:
         // "%n" and unknown conversions take no argument and stand as written.

@@ -62,14 +62,14 @@ void RunLoopState::rearmTimersLocked(RunLoopMode& mode) {
     int64_t fireTime = RunLoopAccess::fireTime(timer.get()).load();
     if (earliest == 0 || fireTime < earliest) earliest = fireTime;
   }
-  itimerspec spec{};
+  itimerspec expiry{};
   if (earliest > 0) {
     // A time already past would read as "disarm" if it were 0: fire at the next nanosecond instead.
-    spec.it_value.tv_sec = earliest / 1'000'000'000;
-    spec.it_value.tv_nsec = earliest % 1'000'000'000;
-    if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
+    expiry.it_value.tv_sec = earliest / 1'000'000'000;
+    expiry.it_value.tv_nsec = earliest % 1'000'000'000;
+    if (expiry.it_value.tv_sec == 0 && expiry.it_value.tv_nsec == 0) expiry.it_value.tv_nsec = 1;
   }
-  timerfd_settime(mode.timerFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+  timerfd_settime(mode.timerFd, TFD_TIMER_ABSTIME, &expiry, nullptr);
 }
 
 void RunLoopState::wake() {
