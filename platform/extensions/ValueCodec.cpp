@@ -1,10 +1,12 @@
 #include "extensions/ValueCodec.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "base/KRArray.h"
 #include "base/KRDictionary.h"
@@ -13,6 +15,7 @@
 #include "base/KRString.h"
 #include "extensions/Effect.h"
 #include "runtime/Introspection.h"
+#include "runtime/RootMessages.h"
 
 namespace kr {
 
@@ -344,6 +347,42 @@ std::vector<std::string> objectKindNames() {
   return names;
 }
 
+// Classes that the "instance" kind may make.
+namespace {
+
+struct DescribableClasses {
+  std::mutex lock;
+  std::vector<KRClass*> classes;  // guarded by lock
+};
+
+DescribableClasses& describableClasses() {
+  static DescribableClasses* const instance = new DescribableClasses;
+  return *instance;
+}
+
+bool isDescribable(const KRClass* cls) {
+  DescribableClasses& allowed = describableClasses();
+  std::lock_guard guard(allowed.lock);
+  for (const KRClass* c : allowed.classes)
+    if (cls->isSubclassOfClass(c)) return true;
+  return false;
+}
+
+// "label" -> "setLabel:".
+std::string setterName(const std::string& property) {
+  std::string name = "set" + property + ":";
+  name[3] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[3])));
+  return name;
+}
+
+}  // namespace
+
+void allowInstanceDescriptions(KRClass* cls) {
+  DescribableClasses& allowed = describableClasses();
+  std::lock_guard guard(allowed.lock);
+  allowed.classes.push_back(cls);
+}
+
 // Kinds of the base library.
 namespace {
 
@@ -377,9 +416,58 @@ Strong<KRObject> decodeClass(const nlohmann::json& description, ValueReader& rea
   return Strong<KRObject>(cls);
 }
 
+Strong<KRObject> decodeInstance(const nlohmann::json& description, ValueReader& reader) {
+  if (!reader.checkMembers(description, {"class", "properties"})) return nullptr;
+  auto name = description.find("class");
+  if (name == description.end() || !name->is_string()) {
+    reader.failAt("class", "expected the name of a class");
+    return nullptr;
+  }
+  KRClass* cls = lookUpClass(name->get<std::string>());
+  if (!cls) {
+    reader.failAt("class", "no class is named \"" + name->get<std::string>() + "\"");
+    return nullptr;
+  }
+  if (!isDescribable(cls)) {
+    reader.failAt("class", std::string(cls->name()) + " may not be made from a description");
+    return nullptr;
+  }
+  auto properties = description.find("properties");
+  if (properties != description.end() && !properties->is_object()) {
+    reader.failAt("properties", "expected an object of property names and values");
+    return nullptr;
+  }
+  Strong<KRObject> object = send(cls, sel::alloc);
+  KRObject* initialized = send(object, sel::init);
+  if (!initialized) {
+    reader.fail(std::string(cls->name()) + " could not be made");
+    return nullptr;
+  }
+  Strong<KRObject> instance(initialized);
+  if (properties == description.end()) return instance;
+  reader.enter(".properties");
+  for (const auto& [property, value] : properties->items()) {
+    std::string setter = setterName(property);
+    std::optional<MethodDescription> method = property.empty() ? std::nullopt : findMethod(cls, selectorNamed(setter));
+    if (!method || method->types != "v@") {
+      reader.failAt(property, std::string(cls->name()) + " has no setter " + setter + " that takes an object");
+      break;
+    }
+    reader.enter("." + property);
+    Strong<KRObject> decoded = reader.read(value);
+    reader.leave();
+    if (reader.failed()) break;
+    // The setter's encoding was checked above: it takes one object and answers nothing.
+    reinterpret_cast<void (*)(KRObject*, KRObject*)>(method->implementation)(instance, decoded);
+  }
+  reader.leave();
+  return reader.failed() ? nullptr : instance;
+}
+
 }  // namespace
 
 }  // namespace kr
 
+KR_OBJECT_KIND(instance, {"instance", &kr::decodeInstance, nullptr, nullptr})
 KR_OBJECT_KIND(error, {"error", &kr::decodeError, &KRError::classObject, &kr::encodeError})
 KR_OBJECT_KIND(class, {"class", &kr::decodeClass, nullptr, nullptr})

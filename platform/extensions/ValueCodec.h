@@ -10,6 +10,8 @@
 //   {"$object": "number", "double": "nan"}             a double that JSON cannot spell
 //   {"$object": "error", "domain": "...", "code": 3}   a KRError
 //   {"$object": "class", "name": "KRString"}           a class object
+//   {"$object": "instance", "class": "X",              a new instance of a class that a platform
+//    "properties": {"label": "Tea"}}                  library allows to be made from a description
 //   {"$object": "reference", "class": "X", "id": 4}    an object of the program that has no
 //                                                      description (results only; see objectReference)
 //
@@ -126,6 +128,12 @@ KR_EXPORT const ObjectKind* objectKindForClass(const KRClass* cls);
 // Names of every registered kind, in the order of registration.
 KR_EXPORT std::vector<std::string> objectKindNames();
 
+// Lets the host ask for new instances of `cls` (and its subclasses) with the "instance" kind:
+// alloc, init, then one setter (`setLabel:` for "label", taking an object) for each property.
+// Only classes allowed here are ever made: a host cannot have an arbitrary class of the
+// process instantiated by naming it.
+KR_EXPORT void allowInstanceDescriptions(KRClass* cls);
+
 }  // namespace kr
 
 // Registers an object kind when its library loads:
@@ -133,4 +141,11 @@ KR_EXPORT std::vector<std::string> objectKindNames();
 #define KR_OBJECT_KIND(Identifier, ...)                                                         \
   namespace {                                                                                   \
   [[maybe_unused]] const bool kr_object_kind_##Identifier = (::kr::registerObjectKind(::kr::ObjectKind __VA_ARGS__), true); \
+  }
+
+// Allows the "instance" kind for a class when its library loads:
+//   KR_DESCRIBABLE_CLASS(PVCreateTimerIntent);
+#define KR_DESCRIBABLE_CLASS(Name)                                                             \
+  namespace {                                                                                  \
+  [[maybe_unused]] const bool kr_describable_##Name = (::kr::allowInstanceDescriptions(Name::classObject()), true); \
   }

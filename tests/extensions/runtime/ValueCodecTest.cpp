@@ -11,7 +11,37 @@
 #include "base/KRNumber.h"
 #include "extensions/ValueCodec.h"
 #include "runtime/Autorelease.h"
+#include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"
+
+// A class that hosts may have made from a description, and a subclass and a class they may not.
+class CodecTestIntent : public KRObject {
+  KR_OBJECT(CodecTestIntent);
+
+ public:
+  KRString* label() const { return label_; }
+  void setLabel(KRObject* label) { label_ = kr::objectCast<KRString>(label); }
+  void setCount(int64_t count) { count_ = count; }
+  int64_t count() const { return count_; }
+
+ private:
+  kr::Strong<KRString> label_;
+  int64_t count_ = 0;
+};
+class CodecTestTimerIntent : public CodecTestIntent {
+  KR_OBJECT(CodecTestTimerIntent);
+};
+class CodecTestSecret : public KRObject {
+  KR_OBJECT(CodecTestSecret);
+};
+
+KR_MESSAGE(setCodecTestLabel_, "setLabel:", void(KRObject*));
+KR_MESSAGE(setCodecTestCount_, "setCount:", void(int64_t));
+KR_CLASS(CodecTestIntent, KRObject, kr::instanceMethod<&CodecTestIntent::setLabel>(sel::setCodecTestLabel_),
+         kr::instanceMethod<&CodecTestIntent::setCount>(sel::setCodecTestCount_))
+KR_CLASS(CodecTestTimerIntent, CodecTestIntent)
+KR_CLASS(CodecTestSecret, KRObject)
+KR_DESCRIBABLE_CLASS(CodecTestIntent)
 
 namespace {
 
@@ -83,6 +113,23 @@ const BadValue kBadValues[] = {
     {"UnknownClass", "{\"$object\":\"class\",\"name\":\"NoSuchClass\"}", "no class is named \"NoSuchClass\""},
     {"BadSpelledDouble", "{\"$object\":\"number\",\"double\":\"many\"}", "value.double: expected \"nan\""},
     {"TooDeep", nested(65), "values nest deeper than 64 levels"},
+    {"InstanceOfAnUnknownClass", "{\"$object\":\"instance\",\"class\":\"NoSuchIntent\"}",
+     "value.class: no class is named \"NoSuchIntent\""},
+    {"InstanceOfAClassNotAllowed", "{\"$object\":\"instance\",\"class\":\"CodecTestSecret\"}",
+     "value.class: CodecTestSecret may not be made from a description"},
+    {"InstanceWithoutAClass", "{\"$object\":\"instance\"}", "value.class: expected the name of a class"},
+    {"InstancePropertyWithoutSetter",
+     "{\"$object\":\"instance\",\"class\":\"CodecTestIntent\",\"properties\":{\"colour\":\"red\"}}",
+     "value.properties.colour: CodecTestIntent has no setter setColour: that takes an object"},
+    {"InstancePropertyWhoseSetterTakesNoObject",
+     "{\"$object\":\"instance\",\"class\":\"CodecTestIntent\",\"properties\":{\"count\":3}}",
+     "value.properties.count: CodecTestIntent has no setter setCount: that takes an object"},
+    {"InstancePropertiesNotAnObject",
+     "{\"$object\":\"instance\",\"class\":\"CodecTestIntent\",\"properties\":[1]}",
+     "value.properties: expected an object of property names and values"},
+    {"InstancePropertyValueBad",
+     "{\"$object\":\"instance\",\"class\":\"CodecTestIntent\",\"properties\":{\"label\":[null]}}",
+     "value.properties.label[0]: an array cannot hold null"},
 };
 
 class BadValueTest : public ::testing::TestWithParam<BadValue> {};
@@ -128,6 +175,19 @@ TEST(ValueCodecTest, ASecondKindOfTheSameNameIsRefused) {
   kr::registerObjectKind({"error", nullptr, nullptr, nullptr});
   EXPECT_NE(testing::internal::GetCapturedStderr().find("registered twice"), std::string::npos);
   EXPECT_EQ(kr::findObjectKind("error"), first);
+}
+
+// Intents, indexes and the like travel as new instances of classes that their library allows.
+TEST(ValueCodecTest, AnAllowedClassOrItsSubclassIsMadeFromItsDescriptionWithItsProperties) {
+  kr::AutoreleaseScope scope;
+  for (const char* name : {"CodecTestIntent", "CodecTestTimerIntent"}) {
+    kr::ValueReader reader;
+    json description = {{"$object", "instance"}, {"class", name}, {"properties", {{"label", "Tea"}}}};
+    kr::Strong<KRObject> object = reader.read(description);
+    ASSERT_TRUE(object) << reader.error();
+    EXPECT_STREQ(object->isa()->name(), name);
+    EXPECT_EQ(static_cast<CodecTestIntent*>(object.get())->label()->text(), "Tea");
+  }
 }
 
 }  // namespace
