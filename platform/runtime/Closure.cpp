@@ -2,6 +2,4 @@
 
 #include "runtime/ClassDefinition.h"
 
-KRClosureObject::~KRClosureObject() = default;
-
 KR_CLASS(KRClosureObject, KRObject)

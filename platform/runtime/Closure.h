@@ -20,9 +20,6 @@ class KR_EXPORT KRClosureObject : public KRObject {
 
  public:
   static constexpr std::string_view kTypeCodeSuffix = "@?";
-  // Defined in the runtime, so that the class's vtable and type information live there alone
-  // and a library that makes closures does not export copies of them.
-  ~KRClosureObject() override;
 
  protected:
   KRClosureObject() = default;
