@@ -1,8 +1,6 @@
 #include "hosts/voice/VoiceAssistantHost.h"
 
-#include <algorithm>
 #include <memory>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -55,53 +53,38 @@ kr::Strong<KRString> optionalString(const std::optional<std::string>& value) {
 }  // namespace
 
 std::filesystem::path pluginsFolder(const std::filesystem::path& stagingRoot) {
-  return stagingRoot / "plugins" / "voice-assistant";
+  return kr::hosts::pluginsFolder(stagingRoot, "voice-assistant");
 }
 
-void VoiceAssistantHost::loadBundles(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::vector<std::filesystem::path> bundles;
-  for (const auto& item : std::filesystem::directory_iterator(folder, error))
-    if (item.path().extension() == ".bundle") bundles.push_back(item.path());
-  if (error && error != std::errc::no_such_file_or_directory)
-    refused_.push_back({folder.string(), folder.string() + ": cannot list the plug-ins folder: " + error.message()});
-  std::sort(bundles.begin(), bundles.end());
-  for (const auto& path : bundles) {
-    std::string why = loadBundle(path);
-    if (!why.empty()) refused_.push_back({path.string(), why});
-  }
-}
+// The principal class itself is not checked: the "host.commands" entries name the classes.
+VoiceAssistantHost::VoiceAssistantHost()
+    : plugins_({}, {.entries = [this](const nlohmann::json& entries) { return checkCommandEntries(entries); },
+                    .loaded = [this](KRBundle* bundle, KRClass*) { return takeCommands(bundle); }}) {}
 
-std::string VoiceAssistantHost::loadBundle(const std::filesystem::path& path) {
+void VoiceAssistantHost::loadBundles(const std::filesystem::path& folder) { plugins_.loadBundles(folder); }
+
+std::string VoiceAssistantHost::checkCommandEntries(const nlohmann::json& hostEntries) const {
   std::string why;
-  kr::Strong<KRBundle> bundle = KRBundle::open(path.string(), &why);
-  if (!bundle) return why;
-  std::string subject = path.string() + ": ";
-  if (bundle->kind() != "plugin") return subject + "is of kind " + inQuotes(bundle->kind()) + ", not a plug-in";
-
-  std::vector<std::pair<std::string, std::string>> entries = commandEntries(bundle->hostEntries(), why);
-  if (entries.empty()) return subject + why;
+  std::vector<std::pair<std::string, std::string>> entries = commandEntries(hostEntries, why);
+  if (entries.empty()) return why;
   for (const auto& [command, className] : entries)
-    if (!platformClassOfCommand(command)) return subject + "serves the unknown command " + inQuotes(command);
+    if (!platformClassOfCommand(command)) return "serves the unknown command " + inQuotes(command);
+  return {};
+}
 
-  kr::AutoreleaseScope scope;
-  if (!kr::send(bundle, sel::load)) return bundle->loadError();
-  if (!kr::send(bundle, sel::principalClass))
-    return subject + "its code does not define its principal class " +
-           inQuotes(bundle->propertyList().value("principalClass", ""));
+std::string VoiceAssistantHost::takeCommands(KRBundle* bundle) {
+  std::string why;
   std::vector<ServedCommand> taken;
-  for (const auto& [command, className] : entries) {
+  for (const auto& [command, className] : commandEntries(bundle->hostEntries(), why)) {
     KRClass* cls = kr::send(bundle, sel::classNamed_, KRString::make(className).get());
-    if (!cls) return subject + "its code does not define the class " + inQuotes(className) + " for " + inQuotes(command);
-    KRClass* required = platformClassOfCommand(command);
-    if (!cls->isSubclassOfClass(required))
-      return subject + "the class " + inQuotes(className) + " for " + inQuotes(command) + " is not a " + required->name();
-    if (!kr::classConformsTo(cls, KR_PROTOCOL_OBJECT(YPServiceCommand)))
-      return subject + "the class " + inQuotes(className) + " does not adopt YPServiceCommand";
+    if (!cls) return "its code does not define the class " + inQuotes(className) + " for " + inQuotes(command);
+    why = kr::hosts::unmetRequirement(
+        cls, {.baseClass = platformClassOfCommand(command), .protocol = KR_PROTOCOL_OBJECT(YPServiceCommand)});
+    if (!why.empty()) return "for " + inQuotes(command) + ": " + why;
     // Checked last, so that a bundle's own faults are the ones reported.
     if (classForCommand(command))
-      return subject + "serves " + inQuotes(command) + ", which another bundle serves already";
-    taken.push_back({command, cls, bundle});
+      return "serves " + inQuotes(command) + ", which another bundle serves already";
+    taken.push_back({command, cls, kr::retained(bundle)});
   }
   served_.insert(served_.end(), taken.begin(), taken.end());
   return {};

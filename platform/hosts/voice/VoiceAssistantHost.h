@@ -1,11 +1,11 @@
-// VoiceAssistantHost: the voice assistant's side of its plug-ins. It finds the bundles in its
-// plug-ins folder, loads each one that its property list allows, learns from the list which
-// command each bundle serves and with which class, and performs commands through them.
+// VoiceAssistantHost: the voice assistant's side of its plug-ins. Its plug-in host
+// (kr::hosts::PluginHost) loads the bundles of its plug-ins folder; the voice assistant learns
+// from each property list which command the bundle serves and with which class, and performs
+// commands through them.
 //
-// A bundle is refused, with a reason that names it, when KRBundle refuses it or its code fails
-// to load, when its "host" entries do not say which commands it serves, or when a class they
-// name is not in its code or is not a command of the right kind; the host goes on with the
-// others. The host and the commands it makes belong to the thread that drives it: commands run
+// Besides the plug-in host's own refusals, a bundle is refused, with a reason that names it,
+// when its "host" entries do not say which commands it serves, or when a class they name is not
+// in its code or is not a command of the right kind; the host goes on with the others. The host and the commands it makes belong to the thread that drives it: commands run
 // on that thread and must call their completion before they return.
 //
 //   kr::voice::VoiceAssistantHost host;
@@ -21,6 +21,7 @@
 
 #include "base/KRBundle.h"
 #include "base/KRDictionary.h"
+#include "hosts/plugins/PluginHost.h"
 #include "runtime/KRClass.h"
 #include "runtime/Strong.h"
 #include "voicecommands/HJSettingShowPassword.h"
@@ -40,11 +41,7 @@ struct ServedCommand {
   kr::Strong<KRBundle> bundle;
 };
 
-// A bundle that the host did not take: "<bundle path>: <reason>".
-struct RefusedBundle {
-  std::string path;
-  std::string reason;
-};
+using RefusedBundle = kr::hosts::RefusedBundle;
 
 // The values of a show-password command as the user gave them; each may be absent.
 struct ShowPasswordValues {
@@ -69,12 +66,18 @@ struct CommandOutcome {
 
 class KR_EXPORT VoiceAssistantHost {
  public:
+  VoiceAssistantHost();
+  // The plug-in host's checks refer to this object.
+  VoiceAssistantHost(const VoiceAssistantHost&) = delete;
+  VoiceAssistantHost& operator=(const VoiceAssistantHost&) = delete;
+
   // Opens every "*.bundle" folder in `folder`, in name order. A missing folder is no error: it
   // holds no bundles.
   void loadBundles(const std::filesystem::path& folder);
 
   const std::vector<ServedCommand>& servedCommands() const { return served_; }
-  const std::vector<RefusedBundle>& refusedBundles() const { return refused_; }
+  const std::vector<RefusedBundle>& refusedBundles() const { return plugins_.refusedBundles(); }
+  const kr::hosts::PluginHost& pluginHost() const { return plugins_; }
   // The class that serves `command`, or null when no loaded bundle serves it.
   KRClass* classForCommand(std::string_view command) const;
 
@@ -88,11 +91,12 @@ class KR_EXPORT VoiceAssistantHost {
   CommandOutcome performShowPassword(const ShowPasswordValues& values, KRObject* serviceHelper) const;
 
  private:
-  // Empty when the bundle was taken, else why not.
-  std::string loadBundle(const std::filesystem::path& path);
+  // The checks of a bundle's commands: empty when the bundle may be taken, else why not.
+  std::string checkCommandEntries(const nlohmann::json& hostEntries) const;
+  std::string takeCommands(KRBundle* bundle);
 
   std::vector<ServedCommand> served_;
-  std::vector<RefusedBundle> refused_;
+  kr::hosts::PluginHost plugins_;
 };
 
 }  // namespace kr::voice

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/Describe.h"
+#include "hosts/plugins/HostProgram.h"
 #include "hosts/voice/VoiceAssistantHost.h"
 #include "runtime/Autorelease.h"
 #include "runtime/RootMessages.h"
@@ -26,23 +27,13 @@ void printUsage(const char* program) {
                program);
 }
 
-// <build>/bin/kr-voice-host finds <build>/staging; an installed one finds the prefix itself.
-std::filesystem::path defaultPluginsFolder(const char* argv0) {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) self = std::filesystem::absolute(argv0);
-  std::filesystem::path prefix = self.parent_path().parent_path();
-  if (std::filesystem::is_directory(prefix / "staging")) return kr::voice::pluginsFolder(prefix / "staging");
-  return kr::voice::pluginsFolder(prefix);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   kr::voice::ShowPasswordValues values;
   bool refuse = false;
   bool withHelper = true;
-  std::filesystem::path plugins = defaultPluginsFolder(argv[0]);
+  std::filesystem::path plugins = kr::voice::pluginsFolder(kr::hosts::stagingRootOfProgram(argv[0]));
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
     bool hasValue = i + 1 < argc;
@@ -74,7 +65,7 @@ int main(int argc, char** argv) {
   kr::AutoreleaseScope scope;
   kr::voice::VoiceAssistantHost host;
   host.loadBundles(plugins);
-  for (const auto& refused : host.refusedBundles()) std::printf("Refused bundle %s\n", refused.reason.c_str());
+  kr::hosts::printRefusedBundles(host.pluginHost(), stdout);
   for (const auto& served : host.servedCommands())
     std::printf("Loaded %s: command \"%s\" is served by %s\n", served.bundle->path().c_str(), served.command.c_str(),
                 served.commandClass->name());

@@ -65,7 +65,7 @@ const RefusalCase kRefusals[] = {
     {"AlreadyServed", "serves \"ShowPassword\", which another bundle serves already"},
     {"PrincipalClassMissing", "does not define its principal class \"VoiceFixtureAbsent\""},
     {"CommandClassMissing", "does not define the class \"NoSuchAssistant\" for \"ShowPassword\""},
-    {"NotAShowPasswordCommand", "the class \"VoiceFixtureNotAShowPasswordCommand\" for \"ShowPassword\" is not a "
+    {"NotAShowPasswordCommand", "for \"ShowPassword\": the class \"VoiceFixtureNotAShowPasswordCommand\" is not a "
                                 "HJSettingShowPassword"},
 };
 
