@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/PrintableText.h"
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"
@@ -44,23 +45,11 @@ bool nameIsUsable(std::string_view name) {
   return !name.empty() && name.find_first_of(";= \t\r\n") == std::string_view::npos;
 }
 
-void appendEscaped(std::string& line, std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') line += "\\n";
-    else if (c == '\r') line += "\\r";
-    else if (c == '\\') line += "\\\\";
-    else if (byte < 0x20 && c != '\t') (line += "\\x") += hex[byte >> 4], line += hex[byte & 15];
-    else line += c;
-  }
-}
-
 void writeToStandardError(LogLevel level, const KRLog* log, pid_t thread, std::string_view text) {
   std::string line = level == LogLevel::Error ? "<3>" : "<5>";
-  line += log->name();
+  appendPrintable(line, log->name());
   line += '[' + std::to_string(thread) + "]: ";
-  appendEscaped(line, text);
+  appendPrintable(line, text);
   line += '\n';
   // One write for the whole line, so that lines of several threads do not mix.
   std::string_view rest = line;
@@ -138,9 +127,10 @@ KRLog* defaultLog() {
 
 Strong<KRLog> logCreate(std::string_view subsystem, std::string_view category) {
   if (!nameIsUsable(subsystem) || !nameIsUsable(category)) {
-    std::fprintf(stderr, "<4>logCreate: a log named \"%.*s:%.*s\" cannot be told apart by the log settings "
+    std::string name = printable(subsystem) + ":" + printable(category);
+    std::fprintf(stderr, "<4>logCreate: a log named \"%s\" cannot be told apart by the log settings "
                          "(empty, or holding ';', '=' or white space); its messages go to the default log\n",
-                 static_cast<int>(subsystem.size()), subsystem.data(), static_cast<int>(category.size()), category.data());
+                 name.c_str());
     return defaultLog();
   }
   return KRLogMaker::make(subsystem, category);

@@ -12,7 +12,8 @@
 // Each written message goes to standard error as one line that starts with its syslog priority,
 // <5> for the default level and <3> for error, so that a service's lines reach the journal with
 // their level:  <5>com.quorvane.timer:1[4242]: horoland starting...  (4242 is the writing
-// thread). Control characters inside a message are written escaped (\n). Every message also
+// thread). Each message is written through kr::printable (base/PrintableText.h), so that what
+// it holds cannot end its line or forge another. Every message also
 // goes to the captures that tests open (LogCapture.h), unescaped.
 //
 // Log objects are immutable and may be used from any thread; writes from several threads come

@@ -1,10 +1,14 @@
 #include "system/LogSettings.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
+
+#include "base/PrintableText.h"
 
 namespace kr {
 namespace {
@@ -68,13 +72,32 @@ std::vector<std::string> applyLocked(Settings& s, std::string_view text) {
   return errors;
 }
 
+void warn(const std::string& text) { std::fprintf(stderr, "<4>log settings: %s\n", printable(text).c_str()); }
+
+// The usual spellings of a switch, in any letter case; std::nullopt for anything else.
+std::optional<bool> readSwitch(std::string_view text) {
+  std::string lower;
+  for (char c : trim(text)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* yes : {"1", "true", "yes", "on"})
+    if (lower == yes) return true;
+  for (const char* no : {"0", "false", "no", "off", ""})
+    if (lower == no) return false;
+  return std::nullopt;
+}
+
 void loadFromEnvironmentLocked(Settings& s) {
   s.loaded = true;
   s.disabledLevels.clear();
-  const char* shown = std::getenv("KR_LOG_PRIVATE");
-  s.privateShown = shown && std::string_view(shown) == "1";
+  s.privateShown = false;
+  if (const char* shown = std::getenv("KR_LOG_PRIVATE")) {
+    std::optional<bool> value = readSwitch(shown);
+    if (value) s.privateShown = *value;
+    else
+      warn("KR_LOG_PRIVATE \"" + std::string(shown) +
+           "\" is neither true (1, true, yes, on) nor false (0, false, no, off); private values stay hidden");
+  }
   if (const char* disable = std::getenv("KR_LOG_DISABLE")) {
-    for (const std::string& error : applyLocked(s, disable)) std::fprintf(stderr, "<4>log settings: %s\n", error.c_str());
+    for (const std::string& error : applyLocked(s, disable)) warn(error);
   }
 }
 

@@ -6,10 +6,12 @@
 //       entries separated by ';', each a log name (subsystem:category, or "default" for the
 //       default log), '=', and the levels to disable, separated by ','; "*" disables both.
 //   KR_LOG_PRIVATE=1
-//       private values are written in the clear (for a developer's own machine only).
+//       private values are written in the clear (for a developer's own machine only); 1, true,
+//       yes and on turn this on, 0, false, no, off and an empty value leave it off, in any case.
 //
 // An entry that cannot be read is reported on standard error, with the entry and the reason,
-// and skipped; the other entries still apply. Tests change the settings through the functions
+// and skipped; the other entries still apply. So is a KR_LOG_PRIVATE value of another spelling,
+// and private values stay hidden. Tests change the settings through the functions
 // below. Settings may be read and changed from any thread (they are guarded by one lock).
 #pragma once
 

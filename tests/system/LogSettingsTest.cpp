@@ -98,6 +98,43 @@ TEST_F(LogSettingsTest, TheEnvironmentIsReadAndItsBadEntriesReported) {
   EXPECT_NE(reported.find("KR_LOG_DISABLE entry \"broken\" skipped"), std::string::npos) << reported;
 }
 
+TEST_F(LogSettingsTest, AnEchoedEntryCannotForgeALineOfItsOwn) {
+  ::setenv("KR_LOG_DISABLE", "x\n<3>horoland quit unexpectedly\x1b[2K", 1);
+  testing::internal::CaptureStderr();
+  kr::resetLogSettings();
+  std::string reported = testing::internal::GetCapturedStderr();
+  EXPECT_NE(reported.find("entry \"x\\n<3>horoland quit unexpectedly\\x1B[2K\" skipped"), std::string::npos)
+      << reported;
+  EXPECT_EQ(reported.find('\n'), reported.size() - 1) << reported;
+}
+
+struct PrivateSwitchCase {
+  const char* value;
+  bool shown;
+  bool warned;
+};
+void PrintTo(const PrivateSwitchCase& c, std::ostream* out) { *out << '"' << c.value << '"'; }
+
+class LogPrivateSetting : public LogSettingsTest, public ::testing::WithParamInterface<PrivateSwitchCase> {};
+
+TEST_P(LogPrivateSetting, AcceptsTheUsualSpellingsAndWarnsOnOthers) {
+  ::setenv("KR_LOG_PRIVATE", GetParam().value, 1);
+  testing::internal::CaptureStderr();
+  kr::resetLogSettings();
+  std::string reported = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(kr::logPrivateDataShown(), GetParam().shown);
+  EXPECT_EQ(reported.find("KR_LOG_PRIVATE") != std::string::npos, GetParam().warned) << reported;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, LogPrivateSetting,
+                         ::testing::Values(PrivateSwitchCase{"1", true, false}, PrivateSwitchCase{"true", true, false},
+                                           PrivateSwitchCase{"YES", true, false}, PrivateSwitchCase{" On ", true, false},
+                                           PrivateSwitchCase{"0", false, false}, PrivateSwitchCase{"False", false, false},
+                                           PrivateSwitchCase{"no", false, false}, PrivateSwitchCase{"off", false, false},
+                                           PrivateSwitchCase{"", false, false}, PrivateSwitchCase{"2", false, true},
+                                           PrivateSwitchCase{"maybe", false, true},
+                                           PrivateSwitchCase{"truest", false, true}));
+
 TEST_F(LogSettingsTest, AScopedDisableRestoresWhatWasSetBefore) {
   kr::setLogLevelEnabled("a:b", LogLevel::Error, false);
   {

@@ -15,6 +15,7 @@
 
 #include "accessibility/AccessibilityLoader.h"
 #include "accessibility/QYValidationManager.h"
+#include "base/PrintableText.h"
 #include "runtime/Autorelease.h"
 
 namespace {
@@ -51,9 +52,11 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (const std::string& module : modules) {
     if (dlopen(module.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
-      std::printf("module %s loaded\n", module.c_str());
+      std::printf("module %s loaded\n", kr::printable(module).c_str());
     } else {
-      std::printf("module %s not loaded: %s\n", module.c_str(), dlerror());
+      const char* why = dlerror();
+      std::printf("module %s not loaded: %s\n", kr::printable(module).c_str(),
+                  kr::printable(why ? why : "the loader gave no reason").c_str());
       ++failures;
     }
   }
@@ -66,13 +69,14 @@ int main(int argc, char** argv) {
   }
   for (const auto& result : results) {
     if (result.loaded) {
-      std::printf("bundle %s loaded, glue %s initialised\n", result.bundlePath.c_str(), result.glueClassName.c_str());
+      std::printf("bundle %s loaded, glue %s initialised\n", kr::printable(result.bundlePath).c_str(),
+                  kr::printable(result.glueClassName).c_str());
     } else {
-      std::printf("bundle not loaded: %s\n", result.problem.c_str());
+      std::printf("bundle not loaded: %s\n", kr::printable(result.problem).c_str());
       ++failures;
     }
   }
   QYValidationManager* manager = QYValidationManager::sharedInstance(QYValidationManager::classObject());
-  for (const std::string& line : manager->reports()) std::printf("validation manager: %s\n", line.c_str());
+  for (const std::string& line : manager->reports()) std::printf("validation manager: %s\n", kr::printable(line).c_str());
   return failures ? 1 : 0;
 }

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "base/PrintableText.h"
+
 namespace kr::hosts {
 
 std::filesystem::path stagingRootOfProgram(const char* argv0) {
@@ -14,13 +16,15 @@ std::filesystem::path stagingRootOfProgram(const char* argv0) {
 }
 
 void printRefusedBundles(const PluginHost& host, std::FILE* out) {
-  for (const RefusedBundle& refused : host.refusedBundles()) std::fprintf(out, "Refused bundle %s\n", refused.reason.c_str());
+  for (const RefusedBundle& refused : host.refusedBundles()) 
+    std::fprintf(out, "Refused bundle %s\n", printable(refused.reason).c_str());
 }
 
 void printLoadReport(const PluginHost& host, std::FILE* out) {
   printRefusedBundles(host, out);
   for (const LoadedPlugin& plugin : host.loadedPlugins())
-    std::fprintf(out, "Loaded %s: principal class %s\n", plugin.bundle->path().c_str(), plugin.principalClass->name());
+    std::fprintf(out, "Loaded %s: principal class %s\n", printable(plugin.bundle->path()).c_str(),
+                 printable(plugin.principalClass->name()).c_str());
 }
 
 }  // namespace kr::hosts

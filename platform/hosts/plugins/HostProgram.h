@@ -5,7 +5,8 @@
 //   plugins.loadBundles(kr::hosts::pluginsFolder(staging, "account-store"));
 //   kr::hosts::printLoadReport(plugins, stdout);
 //
-// Each line is printed whole, with one call, so that lines of several threads do not mix.
+// Each line is printed whole, with one call, so that lines of several threads do not mix; paths,
+// names and reasons go through kr::printable.
 #pragma once
 
 #include <cstdio>

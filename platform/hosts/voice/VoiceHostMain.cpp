@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/Describe.h"
+#include "base/PrintableText.h"
 #include "hosts/plugins/HostProgram.h"
 #include "hosts/voice/VoiceAssistantHost.h"
 #include "runtime/Autorelease.h"
@@ -66,9 +67,11 @@ int main(int argc, char** argv) {
   kr::voice::VoiceAssistantHost host;
   host.loadBundles(plugins);
   kr::hosts::printRefusedBundles(host.pluginHost(), stdout);
+  // Names and paths come from the plug-ins' folders and property lists.
+  using kr::printable;
   for (const auto& served : host.servedCommands())
-    std::printf("Loaded %s: command \"%s\" is served by %s\n", served.bundle->path().c_str(), served.command.c_str(),
-                served.commandClass->name());
+    std::printf("Loaded %s: command \"%s\" is served by %s\n", printable(served.bundle->path()).c_str(),
+                printable(served.command).c_str(), printable(served.commandClass->name()).c_str());
 
   kr::Strong<YPRecordingServiceHelper> helper;
   if (withHelper) {
@@ -76,17 +79,17 @@ int main(int argc, char** argv) {
     helper->setRefusesToOpen(refuse);
   }
   kr::voice::CommandOutcome outcome = host.performShowPassword(values, helper);
-  if (outcome.command) std::printf("Command: %s\n", kr::describe(outcome.command).c_str());
+  if (outcome.command) std::printf("Command: %s\n", printable(kr::describe(outcome.command)).c_str());
   if (!helper)
     std::printf("Service helper: none\n");
   else if (helper->requestedURLs().empty())
     std::printf("URL requested: none\n");
   for (const std::string& url : helper ? helper->requestedURLs() : std::vector<std::string>{})
-    std::printf("URL requested: %s (%s)\n", url.c_str(), refuse ? "the helper refused to open it" : "opened");
+    std::printf("URL requested: %s (%s)\n", printable(url).c_str(), refuse ? "the helper refused to open it" : "opened");
   if (!outcome.performed) {
-    std::fprintf(stderr, "%s: the command was not performed: %s\n", argv[0], outcome.error.c_str());
+    std::fprintf(stderr, "%s: the command was not performed: %s\n", argv[0], printable(outcome.error).c_str());
     return 1;
   }
-  std::printf("Result: %s\n", kr::describe(outcome.result).c_str());
+  std::printf("Result: %s\n", printable(kr::describe(outcome.result)).c_str());
   return 0;
 }

@@ -5,12 +5,14 @@
 //
 // Exit status 0 on success; 1 when the file cannot be read, is not an ELF file, carries no
 // property list, or its list is not JSON or lacks the key; 2 for wrong usage.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "base/EmbeddedPropertyList.h"
+#include "base/PrintableText.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -20,23 +22,32 @@ int main(int argc, char** argv) {
   std::string text;
   std::string error;
   if (!kr::readEmbeddedPropertyList(argv[1], text, &error)) {
-    std::fprintf(stderr, "kr-info: %s\n", error.c_str());
+    std::fprintf(stderr, "kr-info: %s\n", kr::printable(error).c_str());
     return 1;
   }
   nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
   if (list.is_discarded() || !list.is_object()) {
-    std::fprintf(stderr, "kr-info: %s: its embedded property list is not a JSON object\n", argv[1]);
+    std::fprintf(stderr, "kr-info: %s: its embedded property list is not a JSON object\n", kr::printable(argv[1]).c_str());
     return 1;
   }
   if (argc == 2) {
-    std::printf("%s\n", list.dump(2).c_str());
+    // Line by line: the list's own line breaks stay, what its strings hold is escaped.
+    std::string dump = list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    for (std::size_t start = 0; start <= dump.size();) {
+      std::size_t end = std::min(dump.find('\n', start), dump.size());
+      std::printf("%s\n", kr::printable(std::string_view(dump).substr(start, end - start)).c_str());
+      start = end + 1;
+    }
     return 0;
   }
   auto value = list.find(argv[2]);
   if (value == list.end()) {
-    std::fprintf(stderr, "kr-info: %s: its property list has no key \"%s\"\n", argv[1], argv[2]);
+    std::fprintf(stderr, "kr-info: %s: its property list has no key \"%s\"\n", kr::printable(argv[1]).c_str(),
+                 kr::printable(argv[2]).c_str());
     return 1;
   }
-  std::printf("%s\n", value->is_string() ? value->get<std::string>().c_str() : value->dump().c_str());
+  std::string shown = value->is_string() ? value->get<std::string>()
+                                         : value->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::printf("%s\n", kr::printable(shown).c_str());
   return 0;
 }
