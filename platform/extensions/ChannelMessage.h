@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "extensions/Effect.h"
+#include "system/Effect.h"
 #include "extensions/RequestMethod.h"
 #include "runtime/Export.h"
 

@@ -17,12 +17,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "extensions/Effect.h"
+#include "system/Effect.h"
 #include "extensions/ValueCodec.h"
 #include "runtime/Closure.h"
 #include "runtime/KRClass.h"
 #include "runtime/Strong.h"
-#include "toolkit/Geometry.h"
+#include "base/Geometry.h"
 
 namespace kr {
 

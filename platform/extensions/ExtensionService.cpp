@@ -1,6 +1,7 @@
 #include "extensions/ExtensionService.h"
 
-#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,14 +12,15 @@
 #include <string>
 
 #include "base/KRBundle.h"
-#include "extensions/Effect.h"
+#include "system/Effect.h"
 #include "extensions/LineChannel.h"
-#include "extensions/MainQueue.h"
 #include "extensions/ValueCodec.h"
 #include "runtime/Autorelease.h"
 #include "runtime/Introspection.h"
 #include "runtime/RootMessages.h"
 #include "system/LogObserver.h"
+#include "system/RunLoop.h"
+#include "system/RunLoopFileSource.h"
 
 namespace kr {
 
@@ -145,52 +147,92 @@ uint64_t forwardLogLinesAsEffects() {
   });
 }
 
+// Serves one channel from the calling thread's run loop. The channel's descriptor is a file
+// source of the loop; each request is served in its own callout, and the next one waits for a
+// closure performed after whatever the request left for later, so that the work a call defers
+// (a presentation's completion) runs before the next request is read. A descriptor that the
+// kernel cannot watch (a regular file) is read from performed closures instead: it is always
+// ready.
+class ChannelServer {
+ public:
+  ChannelServer(ExtensionService& service, int input, int output)
+      : service_(service), reader_(input, kMaximumMessageSize), writer_(output), loop_(ZBRunLoopGetCurrent()) {}
+
+  int serve() {
+    struct stat status{};
+    if (fstat(reader_.descriptor(), &status) != 0) {
+      std::fprintf(stderr, "extension channel: descriptor %d: %s\n", reader_.descriptor(), std::strerror(errno));
+      return 1;
+    }
+    uint64_t observer = addEffectObserver([this](const Effect& effect) { writeMessage(writer_, effectMessage(effect)); });
+    uint64_t logObserver = forwardLogLinesAsEffects();
+    if (S_ISREG(status.st_mode)) {
+      performNext();
+    } else {
+      auto handler = makeClosure<void(ZBRunLoopFileSource*, uint32_t)>([this](ZBRunLoopFileSource*, uint32_t) { readable(); });
+      source_ = ZBRunLoopFileSourceCreate(reader_.descriptor(), EPOLLIN, handler);
+      ZBRunLoopAddSource(loop_, source_, kZBRunLoopDefaultMode);
+    }
+    while (!finished_) ZBRunLoopRunInMode(kZBRunLoopDefaultMode, 1e10, false);
+    removeLogObserver(logObserver);
+    removeEffectObserver(observer);
+    return 0;
+  }
+
+ private:
+  void readable() {
+    if (!reader_.readAvailable()) ZBRunLoopSourceInvalidate(source_);  // the end, or a failed channel
+    if (!nextPending_) serveNext();
+  }
+
+  // Serves the next complete line, if there is one, and performs the next step after it.
+  void serveNext() {
+    nextPending_ = false;
+    LineReader::Event event;
+    std::string line;
+    if (reader_.nextBuffered(event, line)) {
+      if (event == LineReader::Event::TooLarge) {
+        writeMessage(writer_, errorAnswer({nullptr, channel_error::kMessageTooLarge,
+                                           "a message may hold at most " + std::to_string(kMaximumMessageSize) +
+                                               " bytes before its line feed"}));
+      } else if (!isBlank(line)) {
+        writeMessage(writer_, service_.handle(line));
+      }
+      performNext();
+      return;
+    }
+    if (reader_.ended() || reader_.failed()) {
+      finished_ = true;
+      if (source_) ZBRunLoopSourceInvalidate(source_);
+      ZBRunLoopStop(loop_);
+      return;
+    }
+    if (!source_) {  // a regular file: read on
+      reader_.readAvailable();
+      performNext();
+    }
+  }
+
+  void performNext() {
+    nextPending_ = true;
+    auto next = makeClosure<void()>([this] { serveNext(); });
+    ZBRunLoopPerformClosure(loop_, kZBRunLoopDefaultMode, next);
+  }
+
+  ExtensionService& service_;
+  LineReader reader_;
+  LineWriter writer_;
+  ZBRunLoop* loop_;
+  Strong<ZBRunLoopFileSource> source_;
+  bool nextPending_ = false;
+  bool finished_ = false;
+};
+
 }  // namespace
 
 int serveChannel(ExtensionService& service, int input, int output) {
-  LineReader reader(input, kMaximumMessageSize);
-  MainQueue& queue = mainQueue();
-  LineWriter writer(output);
-  uint64_t observer = addEffectObserver([&](const Effect& effect) { writeMessage(writer, effectMessage(effect)); });
-  uint64_t logObserver = forwardLogLinesAsEffects();
-  auto answer = [&](const nlohmann::json& message) { writeMessage(writer, message); };
-  auto runLater = [&] { queue.runPending(); };
-  bool open = true;
-  while (open) {
-    runLater();
-    LineReader::Event event;
-    std::string line;
-    while (reader.nextBuffered(event, line)) {
-      if (event == LineReader::Event::TooLarge) {
-        answer(errorAnswer({nullptr, channel_error::kMessageTooLarge,
-                            "a message may hold at most " + std::to_string(kMaximumMessageSize) +
-                                " bytes before its line feed"}));
-      } else if (!isBlank(line)) {
-        answer(service.handle(line));
-      }
-      runLater();  // what the call left for later runs before the next request
-    }
-    if (reader.ended()) break;
-    pollfd waits[2] = {{input, POLLIN, 0}, {queue.wakeDescriptor(), POLLIN, 0}};
-    int ready = ::poll(waits, queue.wakeDescriptor() >= 0 ? 2 : 1, -1);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      std::perror("extension channel: poll");
-      break;
-    }
-    if (waits[0].revents & POLLNVAL) break;
-    if (waits[0].revents & (POLLIN | POLLHUP | POLLERR)) open = reader.readAvailable();
-    if (!open) {
-      // The end may leave a last line without its line feed.
-      while (reader.nextBuffered(event, line)) {
-        if (event == LineReader::Event::Line && !isBlank(line)) answer(service.handle(line));
-        runLater();
-      }
-    }
-  }
-  removeLogObserver(logObserver);
-  removeEffectObserver(observer);
-  return 0;
+  ChannelServer server(service, input, output);
+  return server.serve();
 }
 
 }  // namespace kr

@@ -52,9 +52,11 @@ class KR_EXPORT ExtensionService {
   std::string principalProblem_;
 };
 
-// Serves `service` on the channel until the host closes it: reads requests from `input`,
-// writes answers and effects to `output`, and runs the main queue between requests and
-// whenever it has work. Gives the program's exit status: 0 when the host closed the channel.
+// Serves `service` on the channel until the host closes it, from the calling thread's run loop
+// (the program's main thread): reads requests from `input`, writes answers and effects to
+// `output`. What a request leaves for later on that loop (a presentation's completion) runs
+// before the next request is served. Gives the program's exit status: 0 when the host closed
+// the channel.
 KR_EXPORT int serveChannel(ExtensionService& service, int input, int output);
 
 }  // namespace kr

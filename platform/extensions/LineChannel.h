@@ -27,6 +27,7 @@ class KR_EXPORT LineReader {
   // Reads what the descriptor has (one read); false when it reports the end or an error.
   bool readAvailable();
   bool ended() const { return ended_; }
+  bool failed() const { return failed_; }
   int descriptor() const { return descriptor_; }
 
   // Waits up to `timeout` for the next line (or TooLarge, End, Error); Error on timeout too,

@@ -13,7 +13,7 @@
 #include "base/KRError.h"
 #include "base/KRNumber.h"
 #include "base/KRString.h"
-#include "extensions/Effect.h"
+#include "system/Effect.h"
 #include "runtime/Introspection.h"
 #include "runtime/RootMessages.h"
 

@@ -16,7 +16,7 @@
 #include "runtime/Closure.h"
 #include "runtime/KRProtocol.h"
 #include "runtime/Message.h"
-#include "toolkit/Geometry.h"
+#include "base/Geometry.h"
 #include "toolkit/VTColor.h"
 #include "toolkit/VTViewController.h"
 

@@ -1,6 +1,6 @@
 #include "toolkit/VTView.h"
 
-#include "extensions/Effect.h"
+#include "system/Effect.h"
 #include "runtime/ClassDefinition.h"
 
 void VTView::setNeedsLayout() {

@@ -13,7 +13,7 @@
 #include "runtime/Message.h"
 #include "runtime/Strong.h"
 #include "toolkit/AccessibilityMessages.h"
-#include "toolkit/Geometry.h"
+#include "base/Geometry.h"
 
 KR_MESSAGE(setNeedsLayout, "setNeedsLayout", void());
 KR_MESSAGE(needsLayout, "needsLayout", bool());

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "extensions/Effect.h"
-#include "extensions/MainQueue.h"
+#include "system/Effect.h"
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"
+#include "system/RunLoop.h"
 
 namespace {
 
@@ -53,12 +53,13 @@ void VTViewController::presentViewController(VTViewController* presented, bool a
     return details;
   });
 
-  // The presentation completes later, as on screen: the queue keeps the completion until then.
-  kr::mainQueue().async(kr::makeClosure<void()>(
+  // The presentation completes later, as on screen: the main run loop keeps the completion until then.
+  auto completed = kr::makeClosure<void()>(
       [completion = kr::Strong<KRClosure<void()>>(completion), parties = std::move(parties)] {
         kr::postEffect("presentationCompleted", [&] { return parties; });
         if (completion) (*completion)();
-      }));
+      });
+  ZBRunLoopPerformClosure(ZBRunLoopGetMain(), kZBRunLoopDefaultMode, completed);
 }
 
 VTViewController* VTViewController::presentingViewController() const {

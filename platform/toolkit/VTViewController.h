@@ -4,10 +4,10 @@
 // override). presentViewController:animated:completion: shows the presented controller at
 // once (it holds the presented controller strongly; the presented one knows its presenter
 // weakly) and calls the completion closure later, when the presentation has completed: the
-// closure goes to the main queue (extensions/MainQueue.h), which keeps it until it has run and
-// lets go of it right after. Presenting while a controller is already presented replaces it:
+// closure is performed on the main thread's run loop (system/RunLoop.h), which keeps it until it
+// has run and lets go of it right after. Presenting while a controller is already presented replaces it:
 // the earlier one is dismissed first. Presentations, their completions, view loads and changes
-// of the preferred content size are posted as effects (extensions/Effect.h).
+// of the preferred content size are posted as effects (system/Effect.h).
 //
 // View controllers belong to the main thread; they are not shared between threads.
 #pragma once
@@ -17,7 +17,7 @@
 #include "runtime/Message.h"
 #include "runtime/Strong.h"
 #include "runtime/Weak.h"
-#include "toolkit/Geometry.h"
+#include "base/Geometry.h"
 #include "toolkit/VTView.h"
 
 class VTViewController;

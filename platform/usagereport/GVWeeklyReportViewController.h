@@ -12,7 +12,7 @@
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
 #include "runtime/Strong.h"
-#include "toolkit/Geometry.h"
+#include "base/Geometry.h"
 #include "toolkit/VTViewController.h"
 
 KR_MESSAGE(initWithData_, "initWithData:", KRObject*(KRObject*));

@@ -7,7 +7,7 @@
 
 #include "base/Describe.h"
 #include "extensions/ExtensionPoint.h"
-#include "extensions/MainQueue.h"
+#include "MainRunLoop.h"
 #include "extensions/ValueCodec.h"
 #include "notifications/HQNotificationContentExtension.h"
 #include "runtime/Autorelease.h"
@@ -155,7 +155,7 @@ TEST(NotificationContentExtensionPointTest, TheHostViewControllerPresentsThePrin
   kr::AutoreleaseScope scope;
   kr::Strong<ContentViewController> principal = kr::create<ContentViewController>();
   kr::Strong<KRObject> host = kr::findExtensionPoint("notification-content")->preparePrincipal(principal);
-  kr::mainQueue().runPending();
+  runMainLoopWork();
   auto* presenter = kr::objectCast<HQNotificationContentHostViewController>(host.get());
   ASSERT_NE(presenter, nullptr);
   EXPECT_EQ(kr::send(principal, sel::presentingViewController), presenter);

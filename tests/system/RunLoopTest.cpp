@@ -13,8 +13,10 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "runtime/Autorelease.h"
+#include "runtime/RootMessages.h"
 #include "runtime/Weak.h"
 #include "system/RunLoop.h"
 #include "system/RunLoopFileSource.h"
@@ -296,6 +298,44 @@ TEST(RunLoop, WhatACalloutAutoreleasesGoesWhenTheCalloutReturns) {
     return 0;
   });
   EXPECT_FALSE(aliveAfterCallout);
+}
+
+TEST(RunLoop, PerformedClosuresRunInTheOrderAddedAndWorkTheyAddRunsInTheNextPass) {
+  std::vector<int> ran;
+  onOwnThread([&] {
+    ZBRunLoop* loop = ZBRunLoopGetCurrent();
+    auto third = kr::makeClosure<void()>([&] { ran.push_back(3); });
+    auto first = kr::makeClosure<void()>([&] {
+      ran.push_back(1);
+      ZBRunLoopPerformClosure(loop, kZBRunLoopDefaultMode, third);
+    });
+    auto second = kr::makeClosure<void()>([&] { ran.push_back(2); });
+    ZBRunLoopPerformClosure(loop, kZBRunLoopDefaultMode, first);
+    ZBRunLoopPerformClosure(loop, kZBRunLoopDefaultMode, second);
+    EXPECT_EQ(ZBRunLoopRunInMode(kZBRunLoopDefaultMode, 0, true), kZBRunLoopRunHandledSource);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(ZBRunLoopRunInMode(kZBRunLoopDefaultMode, 0, true), kZBRunLoopRunHandledSource);
+    return 0;
+  });
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(RunLoop, HoldsAPerformedClosureUntilItHasRunAndLetsGoRightAfter) {
+  kr::Weak<KRObject> captured;
+  bool heldUntilRun = false;
+  onOwnThread([&] {
+    {
+      kr::Strong<KRObject> object = kr::create<KRObject>();
+      captured = object.get();
+      auto work = kr::makeClosure<void()>([object] {});
+      ZBRunLoopPerformClosure(ZBRunLoopGetCurrent(), kZBRunLoopDefaultMode, work);
+    }
+    heldUntilRun = !captured.expired();
+    ZBRunLoopRunInMode(kZBRunLoopDefaultMode, 0, false);
+    return 0;
+  });
+  EXPECT_TRUE(heldUntilRun);
+  EXPECT_TRUE(captured.expired());
 }
 
 TEST(RunLoop, BadArgumentsAreReportedAndChangeNothing) {

@@ -2,8 +2,8 @@
 // preferred content size.
 #include <gtest/gtest.h>
 
-#include "extensions/Effect.h"
-#include "extensions/MainQueue.h"
+#include "system/Effect.h"
+#include "MainRunLoop.h"
 #include "runtime/Autorelease.h"
 #include "runtime/MethodReplacement.h"
 #include "runtime/RootMessages.h"
@@ -16,7 +16,7 @@ int viewDidLoadCalls = 0;
 
 class VTViewControllerTest : public ::testing::Test {
  protected:
-  void TearDown() override { kr::mainQueue().runPending(); }
+  void TearDown() override { runMainLoopWork(); }
 
   kr::AutoreleaseScope scope;
   kr::EffectRecorder effects;
@@ -54,10 +54,10 @@ TEST_P(PresentationTest, PresentsAtOnceAndCallsTheCompletionLaterOnce) {
   EXPECT_EQ(presentations[0].details["presenter"], kr::objectReference(presenter));
   EXPECT_EQ(calls, 0);
 
-  kr::mainQueue().runPending();
+  runMainLoopWork();
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(effects.effectsOfKind("presentationCompleted").size(), 1u);
-  kr::mainQueue().runPending();
+  runMainLoopWork();
   EXPECT_EQ(calls, 1);
 }
 
@@ -72,14 +72,14 @@ TEST_F(VTViewControllerTest, KeepsTheCompletionUntilItHasRunAndLetsGoOfItThen) {
     kr::send(presenter, sel::presentViewController_animated_completion_, presented.get(), false, completion.get());
   }
   EXPECT_FALSE(captured.expired());
-  kr::mainQueue().runPending();
+  runMainLoopWork();
   EXPECT_TRUE(captured.expired());
 }
 
 TEST_F(VTViewControllerTest, TheCompletionEffectComesBeforeWhatTheCompletionDoes) {
   auto completion = kr::makeClosure<void()>([this] { kr::send(presenter, sel::setPreferredContentSize_, KRSize{1, 2}); });
   kr::send(presenter, sel::presentViewController_animated_completion_, presented.get(), false, completion.get());
-  kr::mainQueue().runPending();
+  runMainLoopWork();
   EXPECT_EQ(effects.kinds(), (std::vector<std::string>{"viewLoaded", "presentation", "presentationCompleted",
                                                        "preferredContentSize"}));
 }
@@ -91,13 +91,13 @@ TEST_F(VTViewControllerTest, PresentingAgainDismissesTheEarlierController) {
   EXPECT_EQ(kr::send(presenter, sel::presentedViewController), second.get());
   EXPECT_EQ(kr::send(presented, sel::presentingViewController), nullptr);
   EXPECT_EQ(effects.effectsOfKind("dismissal").size(), 1u);
-  kr::mainQueue().runPending();
+  runMainLoopWork();
   EXPECT_EQ(effects.effectsOfKind("presentationCompleted").size(), 2u);
 }
 
 TEST_F(VTViewControllerTest, KnowsItsPresenterWeakly) {
   kr::send(presenter, sel::presentViewController_animated_completion_, presented.get(), false, nullptr);
-  kr::mainQueue().runPending();
+  runMainLoopWork();
   kr::Weak<VTViewController> weakPresented(presented);
   presented.reset();
   EXPECT_FALSE(weakPresented.expired());  // the presenter holds what it presents
@@ -128,7 +128,7 @@ TEST_F(VTViewControllerTest, PresentingNothingIsRefusedWithADiagnostic) {
   kr::send(presenter, sel::presentViewController_animated_completion_, nullptr, false, nullptr);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("nothing to present"), std::string::npos);
   EXPECT_EQ(kr::send(presenter, sel::presentedViewController), nullptr);
-  EXPECT_EQ(kr::mainQueue().pendingCount(), 0u);
+  EXPECT_EQ(runMainLoopWork(), 0u);  // nothing was left for later
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // NotificationViewController driven in the test's own process, as the extension runtime
 // drives it: the host's view controller presents it, notifications arrive one at a time, and
-// the main queue runs what the toolkit left for later.
+// the main run loop runs what the toolkit left for later.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -12,8 +12,8 @@
 #include "base/KRDictionary.h"
 #include "base/KRNumber.h"
 #include "base/KRString.h"
-#include "extensions/Effect.h"
-#include "extensions/MainQueue.h"
+#include "system/Effect.h"
+#include "MainRunLoop.h"
 #include "notifications/HQNotificationContentExtension.h"
 #include "runtime/Autorelease.h"
 #include "runtime/MethodReplacement.h"
@@ -44,10 +44,10 @@ class NotificationViewControllerTest : public ::testing::Test {
     kr::send(host, sel::view);
     kr::send(host, sel::presentViewController_animated_completion_, static_cast<VTViewController*>(content.get()),
              false, nullptr);
-    kr::mainQueue().runPending();
+    runMainLoopWork();
     effects.clear();
   }
-  void TearDown() override { kr::mainQueue().runPending(); }
+  void TearDown() override { runMainLoopWork(); }
 
   void receive(HQNotification* notification) { kr::send(content, sel::didReceiveNotification_, notification); }
   GVWeeklyReportViewController* presentedReport() {
@@ -184,7 +184,7 @@ TEST_F(NotificationViewControllerTest, WithTheDefaultLevelDisabledWritesNothingA
   }
   EXPECT_TRUE(log.messages().empty());
   ASSERT_NE(presentedReport(), nullptr);
-  kr::mainQueue().runPending();
+  runMainLoopWork();
   EXPECT_EQ(kr::send(content, sel::preferredContentSize), kr::send(presentedReport(), sel::preferredContentSize));
   EXPECT_EQ(layoutRequestsOf(host), 1);
 }
@@ -199,7 +199,7 @@ TEST_F(NotificationViewControllerTest, TakesOnTheReportSizeAndAsksThePresenterVi
   EXPECT_EQ(kr::send(content, sel::preferredContentSize), KRSize{});
   EXPECT_EQ(layoutRequestsOf(host), 0);
 
-  EXPECT_GE(kr::mainQueue().runPending(), 1u);
+  EXPECT_GE(runMainLoopWork(), 1u);
 
   EXPECT_EQ(kr::send(content, sel::preferredContentSize), kr::send(report, sel::preferredContentSize));
   EXPECT_EQ(layoutRequestsOf(host), 1);
@@ -217,18 +217,18 @@ TEST_F(NotificationViewControllerTest, TakesTheReportSizeAsItWasWhenTheClosureRa
   GVWeeklyReportViewController* report = presentedReport();
   ASSERT_NE(report, nullptr);
   kr::send(report, sel::setPreferredContentSize_, KRSize{300, 500});
-  kr::mainQueue().runPending();
+  runMainLoopWork();
   EXPECT_EQ(kr::send(content, sel::preferredContentSize), (KRSize{300, 500}));
 
   kr::send(report, sel::setPreferredContentSize_, KRSize{10, 20});  // a later change is not followed
-  kr::mainQueue().runPending();
+  runMainLoopWork();
   EXPECT_EQ(kr::send(content, sel::preferredContentSize), (KRSize{300, 500}));
 }
 
 TEST_F(NotificationViewControllerTest, WithoutPresenterSetsTheSizeAndRequestsNoLayout) {
   kr::Strong<NotificationViewController> alone = kr::create<NotificationViewController>();
   kr::send(alone, sel::didReceiveNotification_, notificationWithUserInfo(nullptr).get());
-  kr::mainQueue().runPending();
+  runMainLoopWork();
   EXPECT_EQ(kr::send(alone, sel::preferredContentSize),
             GVWeeklyReportViewController::preferredSizeForData(nullptr));
   EXPECT_TRUE(effects.effectsOfKind("layoutRequest").empty());
@@ -242,7 +242,7 @@ TEST_F(NotificationViewControllerTest, SecondNotificationPresentsASecondReport) 
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first.get());
   EXPECT_EQ(effects.effectsOfKind("presentation").size(), 2u);
-  kr::mainQueue().runPending();
+  runMainLoopWork();
   EXPECT_EQ(effects.effectsOfKind("presentationCompleted").size(), 2u);
   EXPECT_EQ(kr::send(content, sel::preferredContentSize), kr::send(second, sel::preferredContentSize));
   EXPECT_EQ(layoutRequestsOf(host), 2);
@@ -267,7 +267,7 @@ TEST(NotificationViewControllerViewTest, ViewDidLoadOnlyPassesTheCallToTheBase) 
   EXPECT_EQ(kr::send(controller, sel::preferredContentSize), KRSize{});
   EXPECT_TRUE(effects.effects().empty());
   EXPECT_TRUE(log.messages().empty());
-  EXPECT_EQ(kr::mainQueue().pendingCount(), 0u);
+  EXPECT_EQ(runMainLoopWork(), 0u);  // nothing was left for later
 
   kr::send(controller, sel::view);  // loading the view calls it once more, through the override
   EXPECT_EQ(baseViewDidLoadCalls, 2);
@@ -297,14 +297,14 @@ TEST(NotificationViewControllerOwnershipTest, OnlyThePlatformHoldsTheReportAndTh
     VTViewController* report = kr::send(content, sel::presentedViewController);
     ASSERT_NE(report, nullptr);
     weakReport = report;
-    // The presentation and the closure that the main queue keeps: nobody else.
+    // The presentation and the closure that the main run loop keeps: nobody else.
     EXPECT_EQ(kr::strongCount(report), 2u);
   }
   // The runtime has let go of the content view controller; the kept closure still holds both.
   EXPECT_FALSE(weakContent.expired());
   EXPECT_FALSE(weakReport.expired());
 
-  kr::mainQueue().runPending();  // the closure runs, and the platform lets go of it
+  runMainLoopWork();  // the closure runs, and the platform lets go of it
 
   EXPECT_TRUE(weakContent.expired());
   EXPECT_TRUE(weakReport.expired());

@@ -7,7 +7,7 @@
 
 #include "ServiceTestPrincipal.h"
 #include "base/KRString.h"
-#include "extensions/Effect.h"
+#include "system/Effect.h"
 #include "extensions/ExtensionService.h"
 #include "extensions/RequestMethod.h"
 #include "runtime/Autorelease.h"

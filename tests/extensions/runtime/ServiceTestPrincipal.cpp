@@ -1,19 +1,20 @@
 #include "ServiceTestPrincipal.h"
 
-#include "extensions/Effect.h"
-#include "extensions/MainQueue.h"
+#include "system/Effect.h"
 #include "extensions/RequestMethod.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"
+#include "system/RunLoop.h"
 
 int principalsMade = 0;
 
 void ServiceTestPrincipal::nowAndLater(KRString* text) {
   std::string said = text ? text->text() : "";
   kr::postEffect("testNow", [&] { return nlohmann::json{{"text", said}}; });
-  kr::mainQueue().async(kr::makeClosure<void()>([said] {
+  auto later = kr::makeClosure<void()>([said] {
     kr::postEffect("testLater", [&] { return nlohmann::json{{"text", said}}; });
-  }));
+  });
+  ZBRunLoopPerformClosure(ZBRunLoopGetMain(), kZBRunLoopDefaultMode, later);
 }
 
 KR_CLASS(ServiceTestPrincipal, KRObject, kr::instanceMethod<&ServiceTestPrincipal::init>(sel::init),

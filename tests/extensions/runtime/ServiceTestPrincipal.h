@@ -6,7 +6,7 @@
 #include "runtime/Closure.h"
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
-#include "toolkit/Geometry.h"
+#include "base/Geometry.h"
 
 KR_MESSAGE(serviceTestEcho_, "serviceTestEcho:", KRObject*(KRObject*));
 KR_MESSAGE(serviceTestLength_, "serviceTestLength:", uint64_t(KRString*));
@@ -40,7 +40,7 @@ class ServiceTestPrincipal : public KRObject {
   KRObject* self() { return this; }
   void call(KRClosure<void(KRString*)>* closure, KRString* text) { (*closure)(text); }
   static KRString* className(KRClass*) { return KR_STR("ServiceTestPrincipal"); }
-  // Posts "testNow" at once and "testLater" from the main queue.
+  // Posts "testNow" at once and "testLater" from the main run loop, later.
   void nowAndLater(KRString* text);
 };
 

@@ -1,4 +1,4 @@
-#include "extensions/Effect.h"
+#include "system/Effect.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,68 +1,17 @@
-// The main queue and the effect stream.
+// The effect stream: what platform pieces post, in order, from any thread.
 #include <gtest/gtest.h>
-
-#include <poll.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
 
-#include "extensions/Effect.h"
-#include "extensions/MainQueue.h"
+#include "system/Effect.h"
 #include "runtime/Autorelease.h"
 #include "runtime/Closure.h"
 #include "runtime/RootMessages.h"
 #include "runtime/Weak.h"
 
 namespace {
-
-TEST(MainQueueTest, RunsWorkInOrderOfAddingIncludingWorkAddedMeanwhile) {
-  std::vector<int> ran;
-  kr::mainQueue().async(kr::makeClosure<void()>([&] {
-    ran.push_back(1);
-    kr::mainQueue().async(kr::makeClosure<void()>([&] { ran.push_back(3); }));
-  }));
-  kr::mainQueue().async(kr::makeClosure<void()>([&] { ran.push_back(2); }));
-  EXPECT_EQ(kr::mainQueue().runPending(), 3u);
-  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(kr::mainQueue().pendingCount(), 0u);
-}
-
-TEST(MainQueueTest, HoldsTheClosureUntilItHasRunAndLetsGoRightAfter) {
-  kr::Weak<KRObject> captured;
-  {
-    kr::Strong<KRObject> object = kr::create<KRObject>();
-    captured = object.get();
-    kr::mainQueue().async(kr::makeClosure<void()>([object] {}));
-  }
-  EXPECT_FALSE(captured.expired());
-  kr::mainQueue().runPending();
-  EXPECT_TRUE(captured.expired());
-}
-
-TEST(MainQueueTest, EachItemRunsInItsOwnAutoreleaseScope) {
-  kr::Weak<KRObject> autoreleased;
-  std::size_t pendingBefore = kr::pendingAutoreleaseCount();
-  kr::mainQueue().async(kr::makeClosure<void()>([&] {
-    KRObject* object = kr::autorelease(kr::create<KRObject>());
-    autoreleased = object;
-  }));
-  kr::mainQueue().runPending();
-  EXPECT_TRUE(autoreleased.expired());
-  EXPECT_EQ(kr::pendingAutoreleaseCount(), pendingBefore);
-}
-
-TEST(MainQueueConcurrencyTest, WorkAddedFromAnotherThreadWakesTheQueueDescriptor) {
-  std::atomic<int> ran{0};
-  std::thread other([&] { kr::mainQueue().async(kr::makeClosure<void()>([&] { ++ran; })); });
-  pollfd wait{kr::mainQueue().wakeDescriptor(), POLLIN, 0};
-  EXPECT_EQ(poll(&wait, 1, 20000), 1);
-  other.join();
-  EXPECT_EQ(kr::mainQueue().runPending(), 1u);
-  EXPECT_EQ(ran.load(), 1);
-  wait.revents = 0;
-  EXPECT_EQ(poll(&wait, 1, 0), 0);  // drained
-}
 
 TEST(EffectTest, NothingIsBuiltWhileNobodyObserves) {
   bool built = false;

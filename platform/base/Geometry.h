@@ -1,4 +1,5 @@
-// Points, sizes and rectangles of the user-interface toolkit, in points, as doubles.
+// Points, sizes and rectangles, in points, as doubles: the geometry of the user-interface
+// toolkit, and of the values that the extension channel carries.
 #pragma once
 
 #include <string_view>
