@@ -20,6 +20,7 @@
 #include "runtime/Autorelease.h"
 #include "runtime/KRClass.h"
 #include "runtime/KRProtocol.h"
+#include "runtime/Property.h"
 #include "runtime/Strong.h"
 #include "runtime/Weak.h"
 
@@ -27,7 +28,7 @@ namespace kr {
 
 
 struct ClassMember {
-  enum class Kind : unsigned char { End, InstanceMethod, ClassMethod, InstanceVariable, Protocol };
+  enum class Kind : unsigned char { End, InstanceMethod, ClassMethod, InstanceVariable, Protocol, Property };
   Kind kind = Kind::End;
   const MessageName* message = nullptr;
   KRImp (*implementation)() = nullptr;
@@ -35,6 +36,7 @@ struct ClassMember {
   const char* ivarType = nullptr;
   ObjectReader readIvar = nullptr;
   KRProtocol* (*protocol)() = nullptr;
+  PropertyMember property{};
 };
 
 struct alignas(16) ClassStorage {
@@ -159,6 +161,11 @@ consteval ClassMember instanceVariable(const char* name) {
 
 consteval ClassMember conformsTo(KRProtocol* (*protocol)()) {
   return {ClassMember::Kind::Protocol, nullptr, nullptr, nullptr, nullptr, nullptr, protocol};
+}
+
+// A property that the class declares (Property.h); its getter and setter are listed as methods.
+consteval ClassMember declaredProperty(PropertyMember property) {
+  return {ClassMember::Kind::Property, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, property};
 }
 
 }  // namespace kr

@@ -1,5 +1,5 @@
-// Reading and changing classes at run time: lookup by name, method and instance-variable
-// descriptions, adding and replacing methods, and changing a class's base.
+// Reading and changing classes at run time: lookup by name, method, instance-variable and
+// property descriptions, adding and replacing methods, and changing a class's base.
 //
 // All of these take the runtime's lock and may be called from any thread. A change of methods
 // takes effect for every later send, on every thread; sends already under way finish with the
@@ -13,6 +13,7 @@
 
 #include "runtime/KRClass.h"
 #include "runtime/KRProtocol.h"
+#include "runtime/Property.h"
 
 namespace kr {
 
@@ -44,6 +45,11 @@ KR_EXPORT bool respondsTo(KRClass* cls, Selector selector);
 
 KR_EXPORT std::optional<InstanceVariableDescription> findInstanceVariable(KRClass* cls, std::string_view name);
 KR_EXPORT std::vector<InstanceVariableDescription> ownInstanceVariables(KRClass* cls);
+
+// The property that `cls` or one of its bases declares under `name` (Property.h).
+KR_EXPORT std::optional<PropertyDescription> findProperty(KRClass* cls, std::string_view name);
+// The properties that `cls` itself declares, in the order of its definition.
+KR_EXPORT std::vector<PropertyDescription> ownProperties(KRClass* cls);
 
 KR_EXPORT bool classConformsTo(KRClass* cls, const KRProtocol* protocol);
 KR_EXPORT std::vector<KRProtocol*> ownProtocols(KRClass* cls);

@@ -38,6 +38,7 @@ struct ClassData {
   std::vector<IvarRecord> ivars;
   std::vector<KRProtocol*> protocols;
   std::vector<KRClass*> subclasses;
+  std::vector<PropertyDescription> properties;
 };
 
 namespace {
@@ -149,6 +150,7 @@ struct ClassRealizer {
     std::vector<MethodRecord> instanceMethods, classMethods;
     std::vector<IvarRecord> ivars;
     std::vector<KRProtocol*> protocols;
+    std::vector<PropertyDescription> properties;
     for (const ClassMember* member = description.members; member->kind != ClassMember::Kind::End; ++member) {
       switch (member->kind) {
         case ClassMember::Kind::InstanceMethod:
@@ -162,6 +164,9 @@ struct ClassRealizer {
           break;
         case ClassMember::Kind::Protocol:
           protocols.push_back(member->protocol());
+          break;
+        case ClassMember::Kind::Property:
+          properties.push_back(describeProperty(member->property));
           break;
         case ClassMember::Kind::End:
           break;
@@ -178,8 +183,8 @@ struct ClassRealizer {
       rt.allClasses.push_back(made);
     }
     cls->data_ = new ClassData{description.name, false, description.construct, std::move(instanceMethods),
-                               std::move(ivars), std::move(protocols), {}};
-    meta->data_ = new ClassData{description.name, true, nullptr, std::move(classMethods), {}, {}, {}};
+                               std::move(ivars), std::move(protocols), {}, std::move(properties)};
+    meta->data_ = new ClassData{description.name, true, nullptr, std::move(classMethods), {}, {}, {}, {}};
 
     KRClass* root = base;
     while (root && root->superclass()) root = root->superclass();
@@ -320,6 +325,20 @@ std::vector<InstanceVariableDescription> ownInstanceVariables(KRClass* cls) {
   for (const detail::IvarRecord& ivar : ClassRealizer::data(cls).ivars)
     ivars.push_back({ivar.name, ivar.typeName, ivar.read, cls});
   return ivars;
+}
+
+std::optional<PropertyDescription> findProperty(KRClass* cls, std::string_view name) {
+  if (!cls) return std::nullopt;
+  std::lock_guard guard(runtime().lock);
+  for (KRClass* c = cls; c; c = c->superclass())
+    for (const PropertyDescription& property : ClassRealizer::data(c).properties)
+      if (property.name == name) return property;
+  return std::nullopt;
+}
+
+std::vector<PropertyDescription> ownProperties(KRClass* cls) {
+  std::lock_guard guard(runtime().lock);
+  return ClassRealizer::data(cls).properties;
 }
 
 bool classConformsTo(KRClass* cls, const KRProtocol* protocol) {

@@ -30,6 +30,10 @@ KRProtocol* detail::realizeProtocol(const char* name, const ProtocolMember* memb
       protocol->bases_.push_back(member->base());
       continue;
     }
+    if (member->kind == ProtocolMember::Kind::Property) {
+      protocol->properties_.push_back(detail::describeProperty(member->property));
+      continue;
+    }
     ProtocolMethodDescription method{member->message->name(), member->message->types(), member->required,
                                      member->classMethod, member->oneway, {}};
     for (std::size_t i = 0; i < member->argumentClassCount; ++i) method.argumentClasses.emplace_back(member->argumentClasses[i]);
@@ -60,6 +64,12 @@ bool KRProtocol::refines(const KRProtocol* other) const {
 const kr::ProtocolMethodDescription* KRProtocol::method(std::string_view name, bool classMethod) const {
   for (const auto& method : methods_)
     if (method.name == name && method.classMethod == classMethod) return &method;
+  return nullptr;
+}
+
+const kr::PropertyDescription* KRProtocol::property(std::string_view name) const {
+  for (const auto& property : properties_)
+    if (property.name == name) return &property;
   return nullptr;
 }
 

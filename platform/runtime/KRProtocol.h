@@ -13,13 +13,14 @@
 
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
+#include "runtime/Property.h"
 
 class KRProtocol;
 
 namespace kr {
 
 struct ProtocolMember {
-  enum class Kind : unsigned char { End, Base, Method };
+  enum class Kind : unsigned char { End, Base, Method, Property };
   Kind kind = Kind::End;
   KRProtocol* (*base)() = nullptr;
   const MessageName* message = nullptr;
@@ -28,6 +29,7 @@ struct ProtocolMember {
   bool oneway = false;
   const char* const* argumentClasses = nullptr;
   std::size_t argumentClassCount = 0;
+  PropertyMember property{};
 
   constexpr ProtocolMember markedOneway() const {
     ProtocolMember copy = *this;
@@ -59,6 +61,11 @@ constexpr ProtocolMember optionalClassMethod(const MessageName& message) {
   return {ProtocolMember::Kind::Method, nullptr, &message, false, true};
 }
 
+// A property that the protocol declares (Property.h); its getter and setter are listed as methods.
+constexpr ProtocolMember protocolProperty(PropertyMember property) {
+  return {ProtocolMember::Kind::Property, nullptr, nullptr, false, false, false, nullptr, 0, property};
+}
+
 struct ProtocolMethodDescription {
   std::string name;
   std::string types;
@@ -87,6 +94,9 @@ class KR_EXPORT KRProtocol final : public KRObject {
   // True when this protocol is `other` or refines it, directly or through its bases.
   bool refines(const KRProtocol* other) const;
   const kr::ProtocolMethodDescription* method(std::string_view name, bool classMethod) const;
+  // The properties it declares itself, in order (not those of its bases).
+  const std::vector<kr::PropertyDescription>& properties() const { return properties_; }
+  const kr::PropertyDescription* property(std::string_view name) const;
 
  private:
   friend KRProtocol* kr::detail::realizeProtocol(const char*, const kr::ProtocolMember*);
@@ -94,6 +104,7 @@ class KR_EXPORT KRProtocol final : public KRObject {
   std::string name_;
   std::vector<KRProtocol*> bases_;
   std::vector<kr::ProtocolMethodDescription> methods_;
+  std::vector<kr::PropertyDescription> properties_;
 };
 
 #define KR_DECLARE_PROTOCOL(Name) KRProtocol* kr_protocol_##Name()
