@@ -1,10 +1,15 @@
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "base/PrintableText.h"
+#include "hosts/plugins/HostProgram.h"
 #include "hosts/tour/TourSection.h"
 #include "runtime/Autorelease.h"
 
@@ -22,12 +27,26 @@ std::vector<Section>& sections() {
   return all;
 }
 
-std::filesystem::path defaultStaging(const char* argv0) {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) self = argv0;
-  // The tour is built into <build>/bin; the staging tree is <build>/staging.
-  return self.parent_path().parent_path() / "staging";
+void printIndented(std::string_view prefix, std::string_view line) {
+  std::string out(prefix);
+  appendPrintable(out, line);
+  out += '\n';
+  std::fputs(out.c_str(), stdout);
+}
+
+void printUsage(std::FILE* out, const char* program) {
+  std::fprintf(out,
+               "usage: %s [--verbose] [--staging <tree>]\n"
+               "Loads every built component from the staging tree, drives each the way its host would and tells\n"
+               "what happened, one section for each component. Exits 1 when a component could not be loaded or\n"
+               "driven.\n"
+               "  --verbose         also show, inside each section, the lines that its hosts and programs wrote\n"
+               "                    to their log, in the order they were written (a failed section shows them\n"
+               "                    in any case)\n"
+               "  --staging <tree>  the tree to load from; by default the staging tree of this build, or the\n"
+               "                    prefix this program was installed into\n"
+               "  --help            this text\n",
+               program);
 }
 
 }  // namespace
@@ -36,36 +55,120 @@ SectionRegistration::SectionRegistration(int order, const char* title, SectionFu
   sections().push_back({order, title, function});
 }
 
-void Context::say(std::string_view line) { std::printf("    %.*s\n", static_cast<int>(line.size()), line.data()); }
+void Context::say(std::string_view line) {
+  if (verbose_) showHostLog(false);
+  printIndented("    ", line);
+}
 
 void Context::fail(std::string_view reason) {
+  if (verbose_) showHostLog(false);
   ++failures_;
-  std::printf("    FAILED: %.*s\n", static_cast<int>(reason.size()), reason.data());
+  printIndented("    FAILED: ", reason);
+}
+
+std::string Context::firstMention(std::string_view kind, std::string_view text, std::string_view explanation) {
+  std::string out(text);
+  if (mentioned_.insert(std::string(kind)).second) out.append(" (").append(explanation).append(")");
+  return out;
+}
+
+void Context::beginSection() {
+  failuresAtSectionStart_ = failures_;
+  hostLogShown_ = 0;
+  hostLogText_.clear();
+  hostLogLines_ = 0;
+  std::fflush(stderr);
+  hostLog_ = ::memfd_create("kr-tour-host-log", MFD_CLOEXEC);
+  savedStandardError_ = hostLog_ < 0 ? -1 : ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (savedStandardError_ < 0 || ::dup2(hostLog_, STDERR_FILENO) < 0) {
+    // Without a place to collect them, the hosts' lines go where they always went.
+    if (hostLog_ >= 0) ::close(hostLog_);
+    if (savedStandardError_ >= 0) ::close(savedStandardError_);
+    hostLog_ = savedStandardError_ = -1;
+  }
+}
+
+// Reads what was written since the last call and prints its complete lines (every line when
+// `all`), or only counts them when they are not to be shown.
+void Context::showHostLog(bool all) {
+  if (hostLog_ < 0) return;
+  char buffer[4096];
+  for (ssize_t n; (n = ::pread(hostLog_, buffer, sizeof buffer, hostLogShown_)) > 0; hostLogShown_ += n)
+    hostLogText_.append(buffer, static_cast<std::size_t>(n));
+  if (all && !hostLogText_.empty() && hostLogText_.back() != '\n') hostLogText_ += '\n';
+  bool shown = verbose_ || failures_ > failuresAtSectionStart_;
+  std::size_t start = 0;
+  for (std::size_t end; (end = hostLogText_.find('\n', start)) != std::string::npos; start = end + 1) {
+    if (shown) {
+      if (!verbose_ && hostLogLines_ == 0) std::fputs("    What the hosts logged in this section:\n", stdout);
+      if (mentioned_.insert("host log").second)
+        std::fputs("    (a line marked | is one that a host or program wrote to its log, as it wrote it)\n", stdout);
+      printIndented("    | ", std::string_view(hostLogText_).substr(start, end - start));
+    }
+    ++hostLogLines_;
+  }
+  hostLogText_.erase(0, start);
+}
+
+void Context::endSection() {
+  if (hostLog_ < 0) return;
+  std::fflush(stderr);
+  showHostLog(true);
+  ::dup2(savedStandardError_, STDERR_FILENO);
+  ::close(savedStandardError_);
+  ::close(hostLog_);
+  hostLog_ = savedStandardError_ = -1;
+  if (!verbose_ && failures_ == failuresAtSectionStart_ && hostLogLines_ > 0)
+    std::printf("    (%s also wrote %d line%s to the log; kr-tour --verbose shows them in place)\n",
+                hostLogLines_ == 1 ? "the section's host" : "the section's hosts", hostLogLines_,
+                hostLogLines_ == 1 ? "" : "s");
 }
 
 }  // namespace kr::tour
 
 int main(int argc, char** argv) {
   using namespace kr::tour;
-  std::filesystem::path staging = defaultStaging(argv[0]);
+  std::filesystem::path staging;
+  bool verbose = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--staging") == 0 && i + 1 < argc) {
+    std::string_view option = argv[i];
+    if (option == "--help") {
+      printUsage(stdout, argv[0]);
+      return 0;
+    } else if (option == "--verbose") {
+      verbose = true;
+    } else if (option == "--staging") {
+      if (i + 1 == argc) {
+        std::fprintf(stderr, "%s: --staging needs a value\n", argv[0]);
+        printUsage(stderr, argv[0]);
+        return 2;
+      }
       staging = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--staging <staging tree>]\n", argv[0]);
+      std::fprintf(stderr, "%s: unknown option %s\n", argv[0], kr::printable(option).c_str());
+      printUsage(stderr, argv[0]);
       return 2;
     }
   }
+  if (staging.empty()) staging = kr::hosts::stagingRootOfProgram(argv[0]);
+  if (!std::filesystem::is_directory(staging)) {
+    std::fprintf(stderr, "%s: the staging tree %s does not exist\n", argv[0], kr::printable(staging.string()).c_str());
+    return 2;
+  }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::printf("A tour of the system: every deliverable is loaded from %s and driven the way its host drives it.\n",
-              staging.c_str());
+  std::printf("A tour of the system: every component is loaded from %s and driven the way its host drives it.\n",
+              kr::printable(staging.string()).c_str());
   auto ordered = sections();
   std::stable_sort(ordered.begin(), ordered.end(), [](auto& a, auto& b) { return a.order < b.order; });
-  Context context(staging);
+  Context context(staging, verbose);
   for (const auto& section : ordered) {
     std::printf("\n== %s\n", section.title);
-    kr::AutoreleaseScope scope;
-    section.function(context);
+    context.beginSection();
+    {
+      kr::AutoreleaseScope scope;
+      section.function(context);
+    }
+    context.endSection();
   }
   std::printf("\n%s: %zu sections, %d failures\n", context.failures() ? "Tour incomplete" : "Tour complete",
               ordered.size(), context.failures());

@@ -27,12 +27,12 @@ namespace {
 constexpr const char* kLogLine = "Parsing info for notification ";
 
 kr::Strong<HQNotification> notificationWithUserInfo(KRDictionary* userInfo) {
-  auto content = HQNotificationContent::make(KR_STR("Weekly report"), KR_STR("Your screen time"), userInfo);
+  auto content = HQNotificationContent::make(KR_STR("Weekly report"), KR_STR("Your usage this week"), userInfo);
   return HQNotification::make(HQNotificationRequest::make(KR_STR("weekly-1"), content));
 }
 
 kr::Strong<KRDictionary> reportData() {
-  return KRDictionary::make({{KR_STR("screenTimeMinutes"), KRNumber::make(int64_t{340})},
+  return KRDictionary::make({{KR_STR("usageMinutes"), KRNumber::make(int64_t{340})},
                              {KR_STR("pickups"), KRNumber::make(int64_t{52})}});
 }
 

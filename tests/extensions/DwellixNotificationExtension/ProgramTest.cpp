@@ -30,7 +30,7 @@ std::unique_ptr<kr::ExtensionHost> startProgram(std::vector<std::string> environ
 }
 
 json notificationWithReport() {
-  json report = {{"screenTimeMinutes", 340}, {"pickups", 52}, {"topApp", "Mail"}};
+  json report = {{"usageMinutes", 340}, {"pickups", 52}, {"mostUsed", "Mail"}};
   json content = {{"title", "Weekly report"}, {"userInfo", {{"weeklyReportData", report}}}};
   return {{"$object", "notification"}, {"request", {{"identifier", "weekly-1"}, {"content", content}}}};
 }

@@ -14,6 +14,8 @@ using nlohmann::json;
 // Names the objects of the effects as a reader would: "the content view controller", ...
 class Names {
  public:
+  explicit Names(kr::tour::Context& tour) : tour_(tour) {}
+
   void learn(const std::vector<json>& effects) {
     for (const json& effect : effects) {
       if (effect["effect"] != "viewLoaded") continue;
@@ -27,12 +29,16 @@ class Names {
     std::string cls = reference.value("class", std::string("?"));
     if (cls == "HQNotificationContentHostViewController") return "the host's view controller";
     if (cls == "NotificationViewController") return "the content view controller (NotificationViewController)";
-    if (cls == "GVWeeklyReportViewController") return "the report view controller #" + reference["id"].dump();
+    if (cls == "GVWeeklyReportViewController")
+      return tour_.firstMention("report view controller #", "the report view controller #" + reference["id"].dump(),
+                                "#" + reference["id"].dump() +
+                                    " is the number by which the program names that object in what it reports");
     return "a " + cls;
   }
 
  private:
   static std::string key(const json& reference) { return reference.dump(); }
+  kr::tour::Context& tour_;
   std::map<std::string, std::string> names_;
 };
 
@@ -41,7 +47,11 @@ void narrate(kr::tour::Context& tour, Names& names, const std::vector<json>& eff
   for (const json& effect : effects) {
     std::string kind = effect["effect"];
     if (kind == "log") {
-      tour.say("  log (" + effect["level"].get<std::string>() + "): " + effect["text"].get<std::string>());
+      std::string text = effect["text"].get<std::string>();
+      if (text.find("<private>") != std::string::npos)
+        text = tour.firstMention("<private>", text,
+                                 "<private> stands for a value the log keeps private; KR_LOG_PRIVATE=1 shows it");
+      tour.say("  it logs (" + effect["level"].get<std::string>() + "): " + text);
     } else if (kind == "presentation") {
       tour.say("  " + names.nameOf(effect["presenter"]) + " presents " + names.nameOf(effect["presented"]) +
                (effect["animated"] == true ? ", animated" : ", not animated"));
@@ -100,8 +110,8 @@ void notificationExtensionTour(kr::tour::Context& tour) {
     tour.say("It serves \"" + info.result.value("extensionPoint", std::string()) + "\" with its principal class " +
              info.result.value("principalClass", std::string()) + ".");
 
-  Names names;
-  json report = {{"screenTimeMinutes", 340}, {"pickups", 52}, {"topApp", "Mail"}};
+  Names names(tour);
+  json report = {{"usageMinutes", 340}, {"pickups", 52}, {"mostUsed", "Mail"}};
   json withReport = {{"title", "Your week"}, {"userInfo", {{"weeklyReportData", report}}}};
   json withoutReport = {{"title", "Hello"}, {"userInfo", json::object()}};
   showNotification(tour, *host, names, "A notification that carries weekly report data (3 entries):",
