@@ -1,0 +1,47 @@
+#include "hosts/relevance/RelevanceHost.h"
+
+#include <cctype>
+
+#include "relevance/KVBundleConfiguration.h"
+#include "relevance/KVElementDataSource.h"
+#include "runtime/Autorelease.h"
+#include "runtime/RootMessages.h"
+
+namespace kr::relevance {
+
+namespace {
+
+std::string quoted(KRString* key) { return key ? "\"" + key->text() + "\"" : "no key (null)"; }
+
+std::string describeDataSource(KRClass* dataSource) {
+  if (!kr::isKindOf(dataSource, KVElementDataSource::classObject()->metaclass()))
+    return std::string(dataSource->name()) + ", which is not a KVElementDataSource";
+  KRString* identifier = kr::send(dataSource, sel::bundleIdentifier);
+  KVSystemVersion version = kr::send(dataSource, sel::minimumSupportedSystemVersion);
+  return std::string(dataSource->name()) + ", which serves " + (identifier ? identifier->text() : "no app (null)") +
+         " from system version " + version.text() + " on";
+}
+
+}  // namespace
+
+kr::hosts::ClassRequirement configurationRequirement() { return {KVBundleConfiguration::classObject(), nullptr}; }
+
+std::vector<std::string> askConfiguration(KRClass* configurationClass) {
+  kr::AutoreleaseScope scope;
+  kr::hosts::PrincipalObject made = kr::hosts::makePrincipalObject(configurationClass);
+  if (!made.object) return {made.error};
+  std::string upper = KVSampleDataSourceKey->text();
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+  std::vector<std::string> lines{std::string("A new ") + configurationClass->name() + " is asked for its data sources:"};
+  kr::Strong<KRString> otherCase = KRString::make(upper);
+  for (KRString* key : {KVSampleDataSourceKey, otherCase.get(), KR_STR("music"), KR_STR(""),
+                        static_cast<KRString*>(nullptr)}) {
+    std::string line = "  under " + quoted(key) + (key == KVSampleDataSourceKey ? " (KVSampleDataSourceKey)" : "") + ": ";
+    KRClass* dataSource = kr::send(made.object, sel::dataSourceClassForKey_, key);
+    lines.push_back(line + (dataSource ? describeDataSource(dataSource) : "no class (null)"));
+  }
+  return lines;
+}
+
+}  // namespace kr::relevance
