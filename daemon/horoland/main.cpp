@@ -12,6 +12,7 @@
 #include "system/GlobalQueue.h"
 #include "system/Log.h"
 #include "system/RunLoop.h"
+#include "system/StandardDescriptors.h"
 #include "timer/HLAgent.h"
 #include "timer/HLLog.h"
 
@@ -35,6 +36,10 @@ bool sliceEndsTheLoop(int32_t result) { return result == kZBRunLoopRunFinished |
 }  // namespace
 
 int main(int, char**) {
+  // First of all: a file opened while one of them is closed would take its number, and the
+  // log would write into it.
+  if (!kr::makeStandardDescriptorsValid()) return 1;
+
   kr::AutoreleaseMarker outerScope = kr::autoreleaseScopePush();
 
   {

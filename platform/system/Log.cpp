@@ -14,6 +14,7 @@
 #include "runtime/RootMessages.h"
 #include "system/LogDelivery.h"
 #include "system/LogSettings.h"
+#include "system/StandardDescriptors.h"
 
 struct KR_HIDDEN KRLogMaker {
   static kr::Strong<KRLog> make(std::string_view subsystem, std::string_view category) {
@@ -51,14 +52,7 @@ void writeToStandardError(LogLevel level, const KRLog* log, pid_t thread, std::s
   line += '[' + std::to_string(thread) + "]: ";
   appendPrintable(line, text);
   line += '\n';
-  // One write for the whole line, so that lines of several threads do not mix.
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  writeStandardErrorLine(line);
 }
 
 void renderValue(std::string& out, const LogPlaceholder& placeholder, const LogArgument& argument, bool privateShown) {
@@ -128,9 +122,9 @@ KRLog* defaultLog() {
 Strong<KRLog> logCreate(std::string_view subsystem, std::string_view category) {
   if (!nameIsUsable(subsystem) || !nameIsUsable(category)) {
     std::string name = printable(subsystem) + ":" + printable(category);
-    std::fprintf(stderr, "<4>logCreate: a log named \"%s\" cannot be told apart by the log settings "
-                         "(empty, or holding ';', '=' or white space); its messages go to the default log\n",
-                 name.c_str());
+    writeStandardErrorLine("<4>logCreate: a log named \"" + name +
+                           "\" cannot be told apart by the log settings (empty, or holding ';', '=' or white space); "
+                           "its messages go to the default log\n");
     return defaultLog();
   }
   return KRLogMaker::make(subsystem, category);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "base/PrintableText.h"
+#include "system/StandardDescriptors.h"
 
 namespace kr {
 namespace {
@@ -72,7 +73,7 @@ std::vector<std::string> applyLocked(Settings& s, std::string_view text) {
   return errors;
 }
 
-void warn(const std::string& text) { std::fprintf(stderr, "<4>log settings: %s\n", printable(text).c_str()); }
+void warn(const std::string& text) { writeStandardErrorLine("<4>log settings: " + printable(text) + "\n"); }
 
 // The usual spellings of a switch, in any letter case; std::nullopt for anything else.
 std::optional<bool> readSwitch(std::string_view text) {
