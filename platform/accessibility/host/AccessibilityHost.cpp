@@ -8,45 +8,45 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "accessibility/AccessibilityLoader.h"
 #include "accessibility/QYValidationManager.h"
+#include "base/CommandLine.h"
 #include "base/PrintableText.h"
+#include "base/ProgramTree.h"
 #include "runtime/Autorelease.h"
 
 namespace {
 
-std::filesystem::path defaultStaging(const char* argv0) {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) self = argv0;
-  return self.parent_path().parent_path() / "staging";
-}
-
-int usage(const char* argv0) {
-  std::fprintf(stderr, "usage: %s [--module <library file>]... [--staging <tree>] [<bundle folder>...]\n", argv0);
-  return 2;
-}
+constexpr const char* kHelp =
+    "usage: kr-accessibility-host [--module <library file>]... [--staging <tree>] [<bundle folder>...]\n"
+    "Plays a process that holds target modules, loads accessibility bundles into it and prints what\n"
+    "the accessibility runtime did with each.\n"
+    "  --module <library file>  a target module to load first (may be given more than once)\n"
+    "  --staging <tree>         the tree whose accessibility/ bundles are loaded when no bundle folder\n"
+    "                           is given; by default the staging tree of this build, or the prefix\n"
+    "                           this program was installed into\n"
+    "  --help                   this text\n"
+    "Exits 1 when a module or a bundle could not be loaded, 2 for a bad argument.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path staging = defaultStaging(argv[0]);
+  std::filesystem::path staging = kr::programTree(argv[0]);
   std::vector<std::string> modules, bundles;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc)
-      modules.push_back(argv[++i]);
-    else if (std::strcmp(argv[i], "--staging") == 0 && i + 1 < argc)
-      staging = argv[++i];
-    else if (argv[i][0] == '-')
-      return usage(argv[0]);
-    else
-      bundles.push_back(argv[i]);
-  }
+  const kr::CommandLineOption options[] = {
+      {"--module", "<library file>",
+       [&](std::string_view value) {
+         modules.emplace_back(value);
+         return kr::OptionAccepted;
+       }},
+      {"--staging", "<tree>", kr::takeExistingFolder("--staging", staging)},
+  };
+  if (std::optional<int> exitStatus = kr::readCommandLine(argc, argv, options, kHelp, &bundles)) return *exitStatus;
 
   kr::AutoreleaseScope scope;
   int failures = 0;

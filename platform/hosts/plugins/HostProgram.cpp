@@ -3,17 +3,11 @@
 #include <system_error>
 
 #include "base/PrintableText.h"
+#include "base/ProgramTree.h"
 
 namespace kr::hosts {
 
-std::filesystem::path stagingRootOfProgram(const char* argv0) {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) self = std::filesystem::absolute(argv0);
-  std::filesystem::path prefix = self.parent_path().parent_path();
-  if (std::filesystem::is_directory(prefix / "staging")) return prefix / "staging";
-  return prefix;
-}
+std::filesystem::path stagingRootOfProgram(const char* argv0) { return programTree(argv0); }
 
 void printRefusedBundles(const PluginHost& host, std::FILE* out) {
   for (const RefusedBundle& refused : host.refusedBundles()) 

@@ -16,7 +16,8 @@
 
 namespace kr::hosts {
 
-// <build>/bin/<program> finds <build>/staging; an installed program finds its prefix itself.
+// <build>/bin/<program> finds <build>/staging; an installed program finds its prefix itself
+// (kr::programTree, base/ProgramTree.h).
 KR_EXPORT std::filesystem::path stagingRootOfProgram(const char* argv0);
 
 // "Refused bundle <path>: <why>" for each refused bundle.

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/CommandLine.h"
 #include "base/PrintableText.h"
-#include "hosts/plugins/HostProgram.h"
+#include "base/ProgramTree.h"
 #include "hosts/tour/TourSection.h"
 #include "runtime/Autorelease.h"
 
@@ -34,20 +35,17 @@ void printIndented(std::string_view prefix, std::string_view line) {
   std::fputs(out.c_str(), stdout);
 }
 
-void printUsage(std::FILE* out, const char* program) {
-  std::fprintf(out,
-               "usage: %s [--verbose] [--staging <tree>]\n"
-               "Loads every built component from the staging tree, drives each the way its host would and tells\n"
-               "what happened, one section for each component. Exits 1 when a component could not be loaded or\n"
-               "driven.\n"
-               "  --verbose         also show, inside each section, the lines that its hosts and programs wrote\n"
-               "                    to their log, in the order they were written (a failed section shows them\n"
-               "                    in any case)\n"
-               "  --staging <tree>  the tree to load from; by default the staging tree of this build, or the\n"
-               "                    prefix this program was installed into\n"
-               "  --help            this text\n",
-               program);
-}
+constexpr const char* kHelp =
+    "usage: kr-tour [--verbose] [--staging <tree>]\n"
+    "Loads every built component from the staging tree, drives each the way its host would and tells\n"
+    "what happened, one section for each component. Exits 1 when a component could not be loaded or\n"
+    "driven, 2 for a bad argument.\n"
+    "  --verbose         also show, inside each section, the lines that its hosts and programs wrote\n"
+    "                    to their log, in the order they were written (a failed section shows them\n"
+    "                    in any case)\n"
+    "  --staging <tree>  the tree to load from; by default the staging tree of this build, or the\n"
+    "                    prefix this program was installed into\n"
+    "  --help            this text\n";
 
 }  // namespace
 
@@ -128,33 +126,13 @@ void Context::endSection() {
 
 int main(int argc, char** argv) {
   using namespace kr::tour;
-  std::filesystem::path staging;
+  std::filesystem::path staging = kr::programTree(argv[0]);
   bool verbose = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view option = argv[i];
-    if (option == "--help") {
-      printUsage(stdout, argv[0]);
-      return 0;
-    } else if (option == "--verbose") {
-      verbose = true;
-    } else if (option == "--staging") {
-      if (i + 1 == argc) {
-        std::fprintf(stderr, "%s: --staging needs a value\n", argv[0]);
-        printUsage(stderr, argv[0]);
-        return 2;
-      }
-      staging = argv[++i];
-    } else {
-      std::fprintf(stderr, "%s: unknown option %s\n", argv[0], kr::printable(option).c_str());
-      printUsage(stderr, argv[0]);
-      return 2;
-    }
-  }
-  if (staging.empty()) staging = kr::hosts::stagingRootOfProgram(argv[0]);
-  if (!std::filesystem::is_directory(staging)) {
-    std::fprintf(stderr, "%s: the staging tree %s does not exist\n", argv[0], kr::printable(staging.string()).c_str());
-    return 2;
-  }
+  const kr::CommandLineOption options[] = {
+      {"--verbose", nullptr, [&](std::string_view) { verbose = true; return kr::OptionAccepted; }},
+      {"--staging", "<tree>", kr::takeExistingFolder("--staging", staging)},
+  };
+  if (std::optional<int> exitStatus = kr::readCommandLine(argc, argv, options, kHelp)) return *exitStatus;
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::printf("A tour of the system: every component is loaded from %s and driven the way its host drives it.\n",
               kr::printable(staging.string()).c_str());

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/CommandLine.h"
 #include "base/Describe.h"
 #include "base/PrintableText.h"
 #include "hosts/plugins/HostProgram.h"
@@ -17,16 +18,18 @@
 
 namespace {
 
-void printUsage(const char* program) {
-  std::fprintf(stderr,
-               "usage: %s [--spoken-name TEXT] [--name TEXT] [--bundle-id TEXT] [--should-prompt true|false]\n"
-               "          [--refuse] [--no-helper] [--plugins FOLDER]\n"
-               "Performs one show-password command through the voice-assistant plug-ins. Values not given are\n"
-               "absent from the command. --refuse makes the service helper refuse to open the URL, --no-helper\n"
-               "performs the command without a service helper. The plug-ins folder defaults to the staging\n"
-               "tree's plugins/voice-assistant.\n",
-               program);
-}
+constexpr const char* kHelp =
+    "usage: kr-voice-host [--spoken-name TEXT] [--name TEXT] [--bundle-id TEXT] [--should-prompt true|false]\n"
+    "                     [--refuse] [--no-helper] [--plugins FOLDER]\n"
+    "Performs one show-password command through the voice-assistant plug-ins and prints what it did.\n"
+    "  --spoken-name, --name, --bundle-id, --should-prompt\n"
+    "                    the command's values; a value not given is absent from the command\n"
+    "  --refuse          the service helper refuses to open the URL\n"
+    "  --no-helper       the command is performed without a service helper\n"
+    "  --plugins FOLDER  the plug-ins folder; by default plugins/voice-assistant of the staging tree,\n"
+    "                    or of the prefix this program was installed into\n"
+    "  --help            this text\n"
+    "Exits 0 when the command was performed, 1 when it was not, 2 for a bad argument.\n";
 
 }  // namespace
 
@@ -35,33 +38,25 @@ int main(int argc, char** argv) {
   bool refuse = false;
   bool withHelper = true;
   std::filesystem::path plugins = kr::voice::pluginsFolder(kr::hosts::stagingRootOfProgram(argv[0]));
-  for (int i = 1; i < argc; ++i) {
-    std::string option = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (option == "--spoken-name" && hasValue) {
-      values.spokenAppOrWebsiteName = argv[++i];
-    } else if (option == "--name" && hasValue) {
-      values.appOrWebsiteName = argv[++i];
-    } else if (option == "--bundle-id" && hasValue) {
-      values.appBundleId = argv[++i];
-    } else if (option == "--should-prompt" && hasValue) {
-      std::string value = argv[++i];
-      if (value != "true" && value != "false") {
-        std::fprintf(stderr, "%s: --should-prompt takes true or false, not \"%s\"\n", argv[0], value.c_str());
-        return 2;
-      }
-      values.shouldPromptForAuthentication = value == "true";
-    } else if (option == "--plugins" && hasValue) {
-      plugins = argv[++i];
-    } else if (option == "--refuse") {
-      refuse = true;
-    } else if (option == "--no-helper") {
-      withHelper = false;
-    } else {
-      printUsage(argv[0]);
-      return 2;
-    }
-  }
+  auto text = [](std::optional<std::string>& field) {
+    return [&field](std::string_view value) { field = std::string(value); return kr::OptionAccepted; };
+  };
+  const kr::CommandLineOption options[] = {
+      {"--spoken-name", "TEXT", text(values.spokenAppOrWebsiteName)},
+      {"--name", "TEXT", text(values.appOrWebsiteName)},
+      {"--bundle-id", "TEXT", text(values.appBundleId)},
+      {"--should-prompt", "true|false",
+       [&](std::string_view value) -> std::optional<std::string> {
+         if (value != "true" && value != "false")
+           return "--should-prompt takes true or false, not \"" + std::string(value) + "\"";
+         values.shouldPromptForAuthentication = value == "true";
+         return kr::OptionAccepted;
+       }},
+      {"--plugins", "FOLDER", kr::takeExistingFolder("--plugins", plugins)},
+      {"--refuse", nullptr, [&](std::string_view) { refuse = true; return kr::OptionAccepted; }},
+      {"--no-helper", nullptr, [&](std::string_view) { withHelper = false; return kr::OptionAccepted; }},
+  };
+  if (std::optional<int> exitStatus = kr::readCommandLine(argc, argv, options, kHelp)) return *exitStatus;
 
   kr::AutoreleaseScope scope;
   kr::voice::VoiceAssistantHost host;

@@ -7,16 +7,33 @@
 // property list, or its list is not JSON or lacks the key; 2 for wrong usage.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "base/CommandLine.h"
 #include "base/EmbeddedPropertyList.h"
 #include "base/PrintableText.h"
 
+namespace {
+
+constexpr const char* kHelp =
+    "usage: kr-info <program> [<key>]\n"
+    "Prints the property list that a program carries inside its own file, or the value of one of its\n"
+    "keys (a string without its quotes).\n"
+    "Exits 0 on success, 1 when the file cannot be read or carries no such list or key, 2 for a bad\n"
+    "argument.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: kr-info <program> [<key>]\n");
+  std::vector<std::string> operands;
+  if (std::optional<int> exitStatus = kr::readCommandLine(argc, argv, {}, kHelp, &operands)) return *exitStatus;
+  if (operands.empty() || operands.size() > 2) {
+    std::fprintf(stderr, "kr-info: %s\n%s\n", operands.empty() ? "names no program" : "takes a program and at most one key",
+                 "usage: kr-info <program> [<key>]");
     return 2;
   }
   std::string text;

@@ -1,0 +1,28 @@
+# Runs one tool with one command line and checks its exit status and what it printed where.
+#   cmake -DTOOL=<file> -DARGUMENTS=<a|b|...> -DSTATUS=<n> -DSTDOUT=<regex> -DSTDERR=<regex> -P command_line_test.cmake
+# An empty regex means that nothing may be printed on that stream.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" arguments "${ARGUMENTS}")
+execute_process(COMMAND "${TOOL}" ${arguments} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
+                TIMEOUT 60)
+set(problems "")
+if(NOT status STREQUAL "${STATUS}")
+  string(APPEND problems "exit status ${status}, expected ${STATUS}\n")
+endif()
+foreach(stream IN ITEMS STDOUT STDERR)
+  if(stream STREQUAL "STDOUT")
+    set(text "${out}")
+  else()
+    set(text "${err}")
+  endif()
+  if("${${stream}}" STREQUAL "")
+    if(NOT text STREQUAL "")
+      string(APPEND problems "${stream} should be empty\n")
+    endif()
+  elseif(NOT text MATCHES "${${stream}}")
+    string(APPEND problems "${stream} does not match \"${${stream}}\"\n")
+  endif()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "${TOOL} ${arguments}:\n${problems}--- standard output:\n${out}--- standard error:\n${err}")
+endif()
