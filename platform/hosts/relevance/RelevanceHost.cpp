@@ -5,6 +5,7 @@
 #include "relevance/KVBundleConfiguration.h"
 #include "relevance/KVElementDataSource.h"
 #include "runtime/Autorelease.h"
+#include "runtime/Introspection.h"
 #include "runtime/RootMessages.h"
 
 namespace kr::relevance {
@@ -18,8 +19,10 @@ std::string describeDataSource(KRClass* dataSource) {
     return std::string(dataSource->name()) + ", which is not a KVElementDataSource";
   KRString* identifier = kr::send(dataSource, sel::bundleIdentifier);
   KVSystemVersion version = kr::send(dataSource, sel::minimumSupportedSystemVersion);
+  auto answering = kr::findMethod(dataSource->metaclass(), sel::minimumSupportedSystemVersion.selector());
+  bool inherited = answering && answering->owner != dataSource->metaclass();
   return std::string(dataSource->name()) + ", which serves " + (identifier ? identifier->text() : "no app (null)") +
-         " from system version " + version.text() + " on";
+         " from system version " + version.text() + " on" + (inherited ? " (its base class's answer)" : "");
 }
 
 }  // namespace
