@@ -16,8 +16,9 @@ std::optional<ChannelRequest> decodeRequest(std::string_view line, ChannelError&
   nlohmann::json message;
   try {
     message = nlohmann::json::parse(line);
-  } catch (const nlohmann::json::parse_error& failure) {
-    // The parser's own text says where; the first part of the line shows what was sent.
+  } catch (const nlohmann::json::exception& failure) {
+    // The reader's own text says where (a syntax error, or a number out of a double's range);
+    // the first part of the line shows what was sent.
     error.message = std::string("not JSON: ") + failure.what() + " in \"" + shortened(line) + "\"";
     return std::nullopt;
   }

@@ -1,5 +1,6 @@
 #include "extensions/ExtensionService.h"
 
+#include <fcntl.h>
 #include <sys/epoll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -258,6 +259,11 @@ extern "C" int KRExtensionMain(int argc, char** argv) {
         return 64;
       }
       input = output = static_cast<int>(descriptor);
+      if (fcntl(input, F_GETFD) < 0) {
+        std::fprintf(stderr, "%s: --channel-fd %d: the descriptor is not open (%s)\n", program, input,
+                     std::strerror(errno));
+        return 64;
+      }
     } else {
       std::fprintf(stderr, "usage: %s [--channel-fd N]\n", program);
       return 64;

@@ -455,9 +455,14 @@ Strong<KRObject> decodeInstance(const nlohmann::json& description, ValueReader& 
     }
     reader.enter("." + property);
     Strong<KRObject> decoded = reader.read(value);
+    // A setter that takes a specific class gets only an object of that class (or null).
+    const char* wanted = method->argumentClasses ? method->argumentClasses[0] : nullptr;
+    KRClass* wantedClass = wanted ? lookUpClass(wanted) : nullptr;
+    if (!reader.failed() && decoded && wantedClass && !isKindOf(decoded, wantedClass))
+      reader.fail("expected " + ValueReader::article(wanted) + ", got " + ValueReader::article(decoded->isa()->name()));
     reader.leave();
     if (reader.failed()) break;
-    // The setter's encoding was checked above: it takes one object and answers nothing.
+    // The setter's encoding and class were checked above: it takes one object and answers nothing.
     reinterpret_cast<void (*)(KRObject*, KRObject*)>(method->implementation)(instance, decoded);
   }
   reader.leave();

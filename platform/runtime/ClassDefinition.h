@@ -37,6 +37,9 @@ struct ClassMember {
   ObjectReader readIvar = nullptr;
   KRProtocol* (*protocol)() = nullptr;
   PropertyMember property{};
+  // For a method: the class named for each argument that must be of one (null entries for the
+  // others), so that a caller that decodes arguments from outside can check them.
+  const char* const* argumentClasses = nullptr;
 };
 
 struct alignas(16) ClassStorage {
@@ -129,18 +132,29 @@ struct IvarAccess<M> {
 
 }  // namespace detail
 
+namespace detail {
+template <class Signature>
+struct ArgumentClassNames;
+template <class R, class... A>
+struct ArgumentClassNames<R(A...)> {
+  static constexpr const char* names[sizeof...(A) + 1] = {propertyClassName<A>()..., nullptr};
+};
+}  // namespace detail
+
 template <auto Function, class Signature>
 consteval ClassMember instanceMethod(const Message<Signature>& message) {
   static_assert(std::is_same_v<typename detail::MethodThunk<Function>::Signature, Signature>,
                 "the method's C++ signature differs from its message's declaration (KR_MESSAGE)");
-  return {ClassMember::Kind::InstanceMethod, &message, &detail::MethodThunk<Function>::implementation};
+  return {ClassMember::Kind::InstanceMethod, &message, &detail::MethodThunk<Function>::implementation, nullptr,
+          nullptr, nullptr, nullptr, {}, detail::ArgumentClassNames<Signature>::names};
 }
 
 template <auto Function, class Signature>
 consteval ClassMember classMethod(const Message<Signature>& message) {
   static_assert(std::is_same_v<typename detail::MethodThunk<Function>::Signature, Signature>,
                 "the class method's C++ signature differs from its message's declaration (KR_MESSAGE)");
-  return {ClassMember::Kind::ClassMethod, &message, &detail::MethodThunk<Function>::implementation};
+  return {ClassMember::Kind::ClassMethod, &message, &detail::MethodThunk<Function>::implementation, nullptr,
+          nullptr, nullptr, nullptr, {}, detail::ArgumentClassNames<Signature>::names};
 }
 
 // An instance method that takes a variable-length argument list: R function(KRObject*, A..., ...).

@@ -22,6 +22,9 @@ struct MethodDescription {
   KRImp implementation;
   std::string types;
   KRClass* owner;  // the class in the chain that holds the method
+  // The class named for each argument that must be of one (null entries for the others); null
+  // for a method installed at run time, whose arguments the runtime knows only by their codes.
+  const char* const* argumentClasses = nullptr;
 };
 
 struct InstanceVariableDescription {

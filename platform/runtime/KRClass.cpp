@@ -21,6 +21,7 @@ struct MethodRecord {
   Selector selector;
   KRImp implementation;
   std::string types;
+  const char* const* argumentClasses = nullptr;
 };
 
 struct IvarRecord {
@@ -155,7 +156,8 @@ struct ClassRealizer {
       switch (member->kind) {
         case ClassMember::Kind::InstanceMethod:
         case ClassMember::Kind::ClassMethod: {
-          MethodRecord record{member->message->selector(), member->implementation(), member->message->types()};
+          MethodRecord record{member->message->selector(), member->implementation(), member->message->types(),
+                              member->argumentClasses};
           (member->kind == ClassMember::Kind::InstanceMethod ? instanceMethods : classMethods).push_back(record);
           break;
         }
@@ -298,14 +300,14 @@ std::optional<MethodDescription> findMethod(KRClass* cls, Selector selector) {
   KRImp implementation = ClassRealizer::resolveLocked(cls, selector, &owner);
   if (!implementation) return std::nullopt;
   const detail::MethodRecord* record = ClassRealizer::ownMethodLocked(owner, selector);
-  return MethodDescription{selector, implementation, record->types, const_cast<KRClass*>(owner)};
+  return MethodDescription{selector, implementation, record->types, const_cast<KRClass*>(owner), record->argumentClasses};
 }
 
 std::vector<MethodDescription> ownMethods(KRClass* cls) {
   std::lock_guard guard(runtime().lock);
   std::vector<MethodDescription> methods;
   for (const detail::MethodRecord& record : ClassRealizer::data(cls).methods)
-    methods.push_back({record.selector, record.implementation, record.types, cls});
+    methods.push_back({record.selector, record.implementation, record.types, cls, record.argumentClasses});
   return methods;
 }
 
@@ -368,11 +370,12 @@ std::optional<MethodDescription> setMethod(KRClass* cls, Selector selector, KRIm
   std::optional<MethodDescription> previous;
   auto found = std::find_if(methods.begin(), methods.end(), [&](auto& m) { return m.selector == selector; });
   if (found != methods.end()) {
-    previous = MethodDescription{selector, found->implementation, found->types, cls};
+    previous = MethodDescription{selector, found->implementation, found->types, cls, found->argumentClasses};
     found->implementation = implementation;
     found->types = types;
+    found->argumentClasses = nullptr;
   } else {
-    methods.push_back({selector, implementation, std::string(types)});
+    methods.push_back({selector, implementation, std::string(types), nullptr});
   }
   ClassRealizer::invalidateLocked(cls, selector);
   return previous;

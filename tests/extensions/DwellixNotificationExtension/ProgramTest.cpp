@@ -1,6 +1,7 @@
 // The built program, started from the staging tree by the platform's extension host.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "extensions/ExtensionHost.h"
 
@@ -135,6 +137,8 @@ std::string nestedArgument(int depth) {
 
 const BadMessage kBadMessages[] = {
     {"NotJSON", "weekly report please", "malformedMessage", "not JSON"},
+    {"NumberOutOfADoublesRange", R"({"id":1,"method":"$info","arguments":[1e400]})", "malformedMessage",
+     "number overflow"},
     {"NotAnObject", "[1,2,3]", "malformedMessage", "a request is a JSON object"},
     {"NoId", R"({"method":"didReceiveNotification:"})", "malformedMessage", "needs an \"id\""},
     {"NoMethod", R"({"id":1,"arguments":[]})", "malformedMessage", "needs a \"method\""},
@@ -171,6 +175,65 @@ TEST_P(BadMessageTest, IsAnsweredWithAnErrorThatNamesTheProblemAndTheProgramGoes
 }
 
 INSTANTIATE_TEST_SUITE_P(Channel, BadMessageTest, ::testing::ValuesIn(kBadMessages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- bad command lines ----
+
+struct ProgramRun {
+  int status = -1;
+  std::string standardError;
+};
+
+// Runs the program with `arguments` and no channel, and gives its status and standard error.
+ProgramRun runProgram(const std::vector<std::string>& arguments) {
+  std::string program = kr::ExtensionHost::programInStaging(KR_STAGING_DIR, "DwellixNotificationExtension").string();
+  int errors[2];
+  EXPECT_EQ(pipe(errors), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, errors[0]);
+  std::vector<std::string> words = arguments;
+  words.insert(words.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t process = 0;
+  EXPECT_EQ(posix_spawn(&process, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(errors[1]);
+  ProgramRun run;
+  char buffer[4096];
+  for (ssize_t count; (count = read(errors[0], buffer, sizeof buffer)) > 0;) run.standardError.append(buffer, count);
+  close(errors[0]);
+  int status = 0;
+  waitpid(process, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+struct BadCommandLine {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* reason;  // a part of what it says on standard error
+};
+void PrintTo(const BadCommandLine& value, std::ostream* out) { *out << value.name; }
+
+const BadCommandLine kBadCommandLines[] = {
+    {"ChannelDescriptorNotOpen", {"--channel-fd", "99"}, "--channel-fd 99: the descriptor is not open"},
+    {"ChannelDescriptorNotANumber", {"--channel-fd", "three"}, "--channel-fd"},
+};
+
+class BadCommandLineTest : public ::testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(BadCommandLineTest, EndsTheProgramWithAFailureAndItsReason) {
+  ProgramRun run = runProgram(GetParam().arguments);
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.standardError.find(GetParam().reason), std::string::npos) << run.standardError;
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, BadCommandLineTest, ::testing::ValuesIn(kBadCommandLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the program file ----

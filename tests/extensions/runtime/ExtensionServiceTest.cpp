@@ -53,6 +53,14 @@ void PrintTo(const ServiceError& value, std::ostream* out) { *out << value.name;
 
 const ServiceError kErrors[] = {
     {"NotJSON", "{\"id\":1,", "malformedMessage", "not JSON", nullptr},
+    {"NumberOutOfADoublesRange", R"({"id":1,"method":"$info","arguments":[1e400]})", "malformedMessage",
+     "number overflow", nullptr},
+    {"NegativeNumberOutOfADoublesRange", R"({"id":1,"method":"serviceTestHalve:","arguments":[-1e400]})",
+     "malformedMessage", "number overflow", nullptr},
+    {"BadUTF8InAString", "{\"id\":1,\"method\":\"serviceTestLength:\",\"arguments\":[\"\xc3\x28\"]}",
+     "malformedMessage", "not JSON", nullptr},
+    {"LoneSurrogateEscape", R"({"id":1,"method":"serviceTestLength:","arguments":["\ud800"]})", "malformedMessage",
+     "surrogate", nullptr},
     {"NotAnObject", "[1]", "malformedMessage", "a request is a JSON object", nullptr},
     {"NoId", R"({"method":"serviceTestSelf"})", "malformedMessage", "needs an \"id\"", nullptr},
     {"IdOfTheWrongKind", R"({"id":[1],"method":"serviceTestSelf"})", "malformedMessage", "needs an \"id\"", nullptr},
@@ -88,6 +96,9 @@ const ServiceError kErrors[] = {
      "arguments[0]: expected a closure", 1},
     {"ClosureWithoutLabel", R"({"id":1,"method":"serviceTestCall:with:","arguments":[{"$object":"closure"},null]})",
      "wrongArgumentKind", "a closure needs a label", 1},
+    {"InstancePropertyOfTheWrongClass",
+     R"({"id":1,"method":"serviceTestEcho:","arguments":[{"$object":"instance","class":"ServiceTestIntent","properties":{"label":[1,2,3]}}]})",
+     "wrongArgumentKind", "arguments[0].properties.label: expected a KRString, got a KRArray", 1},
     {"BadValueDeepInside", R"({"id":1,"method":"serviceTestEcho:","arguments":[{"a":[{"$object":"nope"}]}]})",
      "wrongArgumentKind", "arguments[0].a[0].$object: unknown kind \"nope\"", 1},
 };

@@ -2,6 +2,7 @@
 
 #include "system/Effect.h"
 #include "extensions/RequestMethod.h"
+#include "extensions/ValueCodec.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"
 #include "system/RunLoop.h"
@@ -28,6 +29,8 @@ KR_CLASS(ServiceTestPrincipal, KRObject, kr::instanceMethod<&ServiceTestPrincipa
          kr::instanceMethod<&ServiceTestPrincipal::call>(sel::serviceTestCall_with_),
          kr::instanceMethod<&ServiceTestPrincipal::nowAndLater>(sel::serviceTestNowAndLater_),
          kr::classMethod<&ServiceTestPrincipal::className>(sel::serviceTestClassName))
+KR_CLASS(ServiceTestIntent, KRObject, kr::instanceMethod<&ServiceTestIntent::setLabel>(sel::setServiceTestLabel_))
+KR_DESCRIBABLE_CLASS(ServiceTestIntent)
 KR_CLASS(ServiceTestRefusing, KRObject, kr::instanceMethod<&ServiceTestRefusing::init>(sel::init))
 
 KR_EXTENSION_REQUESTS(serviceTest, kr::objectRequest(sel::serviceTestEcho_), kr::objectRequest(sel::serviceTestLength_),

@@ -6,6 +6,7 @@
 #include "runtime/Closure.h"
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
+#include "runtime/Strong.h"
 #include "base/Geometry.h"
 
 KR_MESSAGE(serviceTestEcho_, "serviceTestEcho:", KRObject*(KRObject*));
@@ -42,6 +43,18 @@ class ServiceTestPrincipal : public KRObject {
   static KRString* className(KRClass*) { return KR_STR("ServiceTestPrincipal"); }
   // Posts "testNow" at once and "testLater" from the main run loop, later.
   void nowAndLater(KRString* text);
+};
+
+// A class that hosts may have made from a description, whose setter takes a string.
+KR_MESSAGE(setServiceTestLabel_, "setLabel:", void(KRString*));
+class ServiceTestIntent : public KRObject {
+  KR_OBJECT(ServiceTestIntent);
+
+ public:
+  void setLabel(KRString* label) { label_ = label; }
+
+ private:
+  kr::Strong<KRString> label_;
 };
 
 class ServiceTestRefusing : public KRObject {

@@ -20,12 +20,14 @@ class CodecTestIntent : public KRObject {
 
  public:
   KRString* label() const { return label_; }
-  void setLabel(KRObject* label) { label_ = kr::objectCast<KRString>(label); }
+  void setLabel(KRString* label) { label_ = label; }
+  void setNote(KRObject* note) { note_ = note; }
   void setCount(int64_t count) { count_ = count; }
   int64_t count() const { return count_; }
 
  private:
   kr::Strong<KRString> label_;
+  kr::Strong<KRObject> note_;
   int64_t count_ = 0;
 };
 class CodecTestTimerIntent : public CodecTestIntent {
@@ -35,9 +37,11 @@ class CodecTestSecret : public KRObject {
   KR_OBJECT(CodecTestSecret);
 };
 
-KR_MESSAGE(setCodecTestLabel_, "setLabel:", void(KRObject*));
+KR_MESSAGE(setCodecTestLabel_, "setLabel:", void(KRString*));
+KR_MESSAGE(setCodecTestNote_, "setNote:", void(KRObject*));
 KR_MESSAGE(setCodecTestCount_, "setCount:", void(int64_t));
 KR_CLASS(CodecTestIntent, KRObject, kr::instanceMethod<&CodecTestIntent::setLabel>(sel::setCodecTestLabel_),
+         kr::instanceMethod<&CodecTestIntent::setNote>(sel::setCodecTestNote_),
          kr::instanceMethod<&CodecTestIntent::setCount>(sel::setCodecTestCount_))
 KR_CLASS(CodecTestTimerIntent, CodecTestIntent)
 KR_CLASS(CodecTestSecret, KRObject)
@@ -127,6 +131,12 @@ const BadValue kBadValues[] = {
     {"InstancePropertiesNotAnObject",
      "{\"$object\":\"instance\",\"class\":\"CodecTestIntent\",\"properties\":[1]}",
      "value.properties: expected an object of property names and values"},
+    {"InstancePropertyOfTheWrongClass",
+     "{\"$object\":\"instance\",\"class\":\"CodecTestIntent\",\"properties\":{\"label\":[1,2,3]}}",
+     "value.properties.label: expected a KRString, got a KRArray"},
+    {"InstancePropertyOfTheWrongClassInASubclass",
+     "{\"$object\":\"instance\",\"class\":\"CodecTestTimerIntent\",\"properties\":{\"label\":7}}",
+     "value.properties.label: expected a KRString, got a KRNumber"},
     {"InstancePropertyValueBad",
      "{\"$object\":\"instance\",\"class\":\"CodecTestIntent\",\"properties\":{\"label\":[null]}}",
      "value.properties.label[0]: an array cannot hold null"},
@@ -182,7 +192,7 @@ TEST(ValueCodecTest, AnAllowedClassOrItsSubclassIsMadeFromItsDescriptionWithItsP
   kr::AutoreleaseScope scope;
   for (const char* name : {"CodecTestIntent", "CodecTestTimerIntent"}) {
     kr::ValueReader reader;
-    json description = {{"$object", "instance"}, {"class", name}, {"properties", {{"label", "Tea"}}}};
+    json description = {{"$object", "instance"}, {"class", name}, {"properties", {{"label", "Tea"}, {"note", {1, 2}}}}};
     kr::Strong<KRObject> object = reader.read(description);
     ASSERT_TRUE(object) << reader.error();
     EXPECT_STREQ(object->isa()->name(), name);
