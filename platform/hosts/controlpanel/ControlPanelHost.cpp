@@ -87,7 +87,7 @@ std::vector<std::string> InteractionTimeline::take() {
   return std::exchange(record_->lines, {});
 }
 
-std::vector<std::string> playInteractions(KRClass* tileClass) {
+kr::Result<std::vector<std::string>> playInteractions(KRClass* tileClass) {
   kr::AutoreleaseScope scope;
   kr::Strong<ZPHRecordingSystemAgent> agent = kr::create<ZPHRecordingSystemAgent>();
   kr::Strong<KRObject> tile;
@@ -97,7 +97,7 @@ std::vector<std::string> playInteractions(KRClass* tileClass) {
   } else {
     tile = kr::hosts::makePrincipalObject(tileClass).object;
   }
-  if (!tile) return {std::string("the tile class ") + tileClass->name() + " made no tile"};
+  if (!tile) return kr::Failure{tileClass->name(), "made no tile"};
 
   std::vector<std::string> lines;
   KRString* application = kr::send(tile, sel::applicationIdentifier);

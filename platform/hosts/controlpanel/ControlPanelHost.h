@@ -6,7 +6,7 @@
 //   kr::hosts::PluginHost plugins(kr::controlpanel::tileRequirement(), kr::controlpanel::tileChecks());
 //   plugins.loadBundles(kr::hosts::pluginsFolder(staging, kr::controlpanel::kHostName));
 //   for (const auto& plugin : plugins.loadedPlugins())
-//     for (const std::string& line : kr::controlpanel::playInteractions(plugin.principalClass)) ...
+//     if (auto lines = kr::controlpanel::playInteractions(plugin.principalClass)) ...
 //
 // The lines are raw text: whoever prints them escapes them. Main thread only.
 #pragma once
@@ -18,6 +18,7 @@
 
 #include "hosts/plugins/PluginHost.h"
 #include "runtime/KRClass.h"
+#include "support/Result.h"
 
 namespace kr::controlpanel {
 
@@ -52,7 +53,8 @@ class KR_EXPORT InteractionTimeline {
 };
 
 // Makes a tile of `tileClass` with a recording system agent and plays: an interaction began, a
-// tap, a tap without a beginning, two beginnings in a row; then tells what each one did.
-KR_EXPORT std::vector<std::string> playInteractions(KRClass* tileClass);
+// tap, a tap without a beginning, two beginnings in a row; then tells what each one did. Fails
+// when the class makes no tile.
+KR_EXPORT kr::Result<std::vector<std::string>> playInteractions(KRClass* tileClass);
 
 }  // namespace kr::controlpanel

@@ -33,8 +33,15 @@ int main(int argc, char** argv) {
   kr::hosts::PluginHost host(kr::controlpanel::tileRequirement(), kr::controlpanel::tileChecks());
   host.loadBundles(plugins);
   kr::hosts::printLoadReport(host, stdout);
-  for (const kr::hosts::LoadedPlugin& plugin : host.loadedPlugins())
-    for (const std::string& line : kr::controlpanel::playInteractions(plugin.principalClass))
-      std::printf("  %s\n", kr::printable(line).c_str());
-  return host.loadedPlugins().empty() ? 1 : 0;
+  int status = host.loadedPlugins().empty() ? 1 : 0;
+  for (const kr::hosts::LoadedPlugin& plugin : host.loadedPlugins()) {
+    kr::Result<std::vector<std::string>> lines = kr::controlpanel::playInteractions(plugin.principalClass);
+    if (!lines) {
+      std::printf("  Could not play: %s\n", kr::printable(lines.error().message()).c_str());
+      status = 1;
+      continue;
+    }
+    for (const std::string& line : *lines) std::printf("  %s\n", kr::printable(line).c_str());
+  }
+  return status;
 }

@@ -72,10 +72,10 @@ std::vector<std::string> describeProperties(KRClass* controllerClass) {
   return lines;
 }
 
-std::vector<std::string> playTransitions(KRClass* controllerClass, const std::vector<TransitionStep>& steps) {
+kr::Result<std::vector<std::string>> playTransitions(KRClass* controllerClass, const std::vector<TransitionStep>& steps) {
   std::vector<std::string> lines;
   kr::hosts::PrincipalObject made = kr::hosts::makePrincipalObject(controllerClass);
-  if (!made.object) return {made.error};
+  if (!made.object) return kr::Failure{controllerClass ? controllerClass->name() : "", made.error};
   KRObject* controller = made.object.get();
   auto layout = [&] { return std::to_string(kr::send(controller, sel::layoutPresentationStyle)); };
 

@@ -6,8 +6,8 @@
 //   kr::hosts::PluginHost plugins(kr::messages::pickerHostRequirement());
 //   plugins.loadBundles(kr::hosts::pluginsFolder(staging, kr::messages::kHostName));
 //   for (const auto& plugin : plugins.loadedPlugins())
-//     for (const std::string& line : kr::messages::playTransitions(plugin.principalClass, kr::messages::sampleSteps()))
-//       puts(kr::printable(line).c_str());
+//     if (auto lines = kr::messages::playTransitions(plugin.principalClass, kr::messages::sampleSteps()))
+//       for (const std::string& line : *lines) puts(kr::printable(line).c_str());
 //
 // The lines are raw text: whoever prints them escapes them. Main thread only, like the
 // controllers themselves.
@@ -20,6 +20,7 @@
 
 #include "hosts/plugins/PluginHost.h"
 #include "runtime/KRClass.h"
+#include "support/Result.h"
 
 namespace kr::messages {
 
@@ -43,7 +44,8 @@ KR_EXPORT std::vector<TransitionStep> sampleSteps();
 KR_EXPORT std::vector<std::string> describeProperties(KRClass* controllerClass);
 
 // Makes a controller of `controllerClass` (alloc, init), sets a new delegate, plays `steps`
-// and tells, line by line, what the delegate read when it was told, or that no one was told.
-KR_EXPORT std::vector<std::string> playTransitions(KRClass* controllerClass, const std::vector<TransitionStep>& steps);
+// and tells, line by line, what the delegate read when it was told, or that no one was told;
+// fails when the class makes no controller.
+KR_EXPORT kr::Result<std::vector<std::string>> playTransitions(KRClass* controllerClass, const std::vector<TransitionStep>& steps);
 
 }  // namespace kr::messages

@@ -31,11 +31,18 @@ int main(int argc, char** argv) {
   kr::hosts::PluginHost host(kr::messages::pickerHostRequirement());
   host.loadBundles(plugins);
   kr::hosts::printLoadReport(host, stdout);
+  int status = host.loadedPlugins().empty() ? 1 : 0;
   for (const kr::hosts::LoadedPlugin& plugin : host.loadedPlugins()) {
     for (const std::string& line : kr::messages::describeProperties(plugin.principalClass))
       std::printf("  property %s\n", kr::printable(line).c_str());
-    for (const std::string& line : kr::messages::playTransitions(plugin.principalClass, kr::messages::sampleSteps()))
-      std::printf("  %s\n", kr::printable(line).c_str());
+    kr::Result<std::vector<std::string>> lines =
+        kr::messages::playTransitions(plugin.principalClass, kr::messages::sampleSteps());
+    if (!lines) {
+      std::printf("  Could not play: %s\n", kr::printable(lines.error().message()).c_str());
+      status = 1;
+      continue;
+    }
+    for (const std::string& line : *lines) std::printf("  %s\n", kr::printable(line).c_str());
   }
-  return host.loadedPlugins().empty() ? 1 : 0;
+  return status;
 }

@@ -29,10 +29,10 @@ std::string describeDataSource(KRClass* dataSource) {
 
 kr::hosts::ClassRequirement configurationRequirement() { return {KVBundleConfiguration::classObject(), nullptr}; }
 
-std::vector<std::string> askConfiguration(KRClass* configurationClass) {
+kr::Result<std::vector<std::string>> askConfiguration(KRClass* configurationClass) {
   kr::AutoreleaseScope scope;
   kr::hosts::PrincipalObject made = kr::hosts::makePrincipalObject(configurationClass);
-  if (!made.object) return {made.error};
+  if (!made.object) return kr::Failure{configurationClass ? configurationClass->name() : "", made.error};
   std::string upper = KVSampleDataSourceKey->text();
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 

@@ -6,7 +6,7 @@
 //   kr::hosts::PluginHost plugins(kr::relevance::configurationRequirement());
 //   plugins.loadBundles(kr::hosts::pluginsFolder(staging, kr::relevance::kHostName));
 //   for (const auto& plugin : plugins.loadedPlugins())
-//     for (const std::string& line : kr::relevance::askConfiguration(plugin.principalClass)) ...
+//     if (auto lines = kr::relevance::askConfiguration(plugin.principalClass)) ...
 //
 // The lines are raw text: whoever prints them escapes them. Any thread, one at a time.
 #pragma once
@@ -17,6 +17,7 @@
 
 #include "hosts/plugins/PluginHost.h"
 #include "runtime/KRClass.h"
+#include "support/Result.h"
 
 namespace kr::relevance {
 
@@ -27,7 +28,8 @@ KR_EXPORT kr::hosts::ClassRequirement configurationRequirement();
 
 // Makes a configuration of `configurationClass` and asks it for the data-source class under
 // KVSampleDataSourceKey, then under a few keys that no bundle serves (the key in other letter
-// case, another key, the empty key and no key at all), telling what each answer was.
-KR_EXPORT std::vector<std::string> askConfiguration(KRClass* configurationClass);
+// case, another key, the empty key and no key at all), telling what each answer was. Fails when
+// the class makes no configuration.
+KR_EXPORT kr::Result<std::vector<std::string>> askConfiguration(KRClass* configurationClass);
 
 }  // namespace kr::relevance

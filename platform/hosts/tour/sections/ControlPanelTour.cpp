@@ -23,7 +23,12 @@ void controlPanelTour(kr::tour::Context& tour) {
     tour.say("The camera tile gets the camera ready as soon as a finger lands on it, before the tap that opens");
     tour.say("the camera app. Each step writes a kernel trace point first; here they are decoded (they are also");
     tour.say("USDT probes that perf or bpftrace can watch), with the camera pre-warms and the apps opened:");
-    std::vector<std::string> lines = kr::controlpanel::playInteractions(plugin.principalClass);
+    kr::Result<std::vector<std::string>> played = kr::controlpanel::playInteractions(plugin.principalClass);
+    if (!played) {
+      tour.fail(played.error().message());
+      continue;
+    }
+    const std::vector<std::string>& lines = *played;
     for (const std::string& line : lines) tour.say("  " + line);
     bool prewarmAfterTrace = false;
     for (size_t i = 0; i + 1 < lines.size(); ++i)

@@ -31,7 +31,13 @@ void messagesTour(kr::tour::Context& tour) {
     tour.say("The picker lays itself out for the style that the controller reports: 1 while the controller is");
     tour.say("expanded, 0 in every other style. At each transition the picker's delegate is told; ours reads the");
     tour.say("reported style right then. It is held weakly, so once the app lets go of it no one is told:");
-    std::vector<std::string> lines = kr::messages::playTransitions(plugin.principalClass, kr::messages::sampleSteps());
+    kr::Result<std::vector<std::string>> played =
+        kr::messages::playTransitions(plugin.principalClass, kr::messages::sampleSteps());
+    if (!played) {
+      tour.fail(played.error().message());
+      continue;
+    }
+    const std::vector<std::string>& lines = *played;
     for (const std::string& line : lines) tour.say("  " + line);
     if (!contains(lines, "To style 1 (expanded): the delegate was told and read layoutPresentationStyle 1") ||
         !contains(lines, "To style 2 (transcript): the delegate was told and read layoutPresentationStyle 0") ||

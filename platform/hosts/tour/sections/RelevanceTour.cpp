@@ -19,7 +19,12 @@ void relevanceTour(kr::tour::Context& tour) {
   tour.say("key, however close; the class then says, by itself, which app it serves and from which version on:");
   for (const kr::hosts::LoadedPlugin& plugin : plugins.loadedPlugins()) {
     tour.say(std::string("From ") + plugin.bundle->path() + ":");
-    std::vector<std::string> lines = kr::relevance::askConfiguration(plugin.principalClass);
+    kr::Result<std::vector<std::string>> asked = kr::relevance::askConfiguration(plugin.principalClass);
+    if (!asked) {
+      tour.fail(asked.error().message());
+      continue;
+    }
+    const std::vector<std::string>& lines = *asked;
     for (const std::string& line : lines) tour.say("  " + line);
     if (lines.size() < 2 || lines[1].find("which serves com.quorvane.") == std::string::npos)
       tour.fail(std::string(plugin.principalClass->name()) + " offered no sample data source for its app");
