@@ -1,0 +1,67 @@
+#include "accounts/WQRDatabaseBackupActivity.h"
+
+#include "runtime/ClassDefinition.h"
+#include "runtime/Once.h"
+#include "runtime/RootMessages.h"
+#include "system/Log.h"
+
+namespace {
+KRLog* backupLog() {
+  static KRLog* const log = [] {
+    KRLog* made = kr::logCreate("com.quorvane.accounts", "backup").leak();
+    kr::makeImmortal(made);
+    return made;
+  }();
+  return log;
+}
+}  // namespace
+
+WQRDatabaseBackupActivity* WQRDatabaseBackupActivity::sharedActivity(KRClass*) {
+  static WQRDatabaseBackupActivity* const shared = [] {
+    WQRDatabaseBackupActivity* made = kr::create<WQRDatabaseBackupActivity>().leak();
+    kr::makeImmortal(made);
+    return made;
+  }();
+  return shared;
+}
+
+void WQRDatabaseBackupActivity::registerActivityIfNeeded() {
+  bool registeredNow = false;
+  uint64_t registrations = 0;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    ++counts_.requests;
+    if (!registered_) {
+      registered_ = true;
+      registeredNow = true;
+      ++counts_.registrations;
+    }
+    registrations = counts_.registrations;
+  }
+  if (!kr::logEnabled(backupLog(), kr::LogLevel::Default)) return;
+  if (registeredNow)
+    kr::logWrite(backupLog(), kr::LogLevel::Default, "Registered the account database backup activity (registration %llu)",
+                 static_cast<unsigned long long>(registrations));
+  else
+    kr::logWrite(backupLog(), kr::LogLevel::Default,
+                 "The account database backup activity is already registered; nothing to do");
+}
+
+void WQRDatabaseBackupActivity::activityDidRun() {
+  std::lock_guard<std::mutex> guard(lock_);
+  registered_ = false;
+}
+
+WQRDatabaseBackupActivity::Counts WQRDatabaseBackupActivity::counts() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return counts_;
+}
+
+bool WQRDatabaseBackupActivity::isRegistered() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return registered_;
+}
+
+KR_CLASS(WQRDatabaseBackupActivity, KRObject,
+         kr::classMethod<&WQRDatabaseBackupActivity::sharedActivity>(sel::sharedActivity),
+         kr::instanceMethod<&WQRDatabaseBackupActivity::registerActivityIfNeeded>(sel::registerActivityIfNeeded))
