@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "accountextension/WQAccountPersonID.h"
@@ -15,7 +16,8 @@
 #include "accounts/WQRAccountNotificationPlugin.h"
 #include "accounts/WQRAccountStore.h"
 #include "accounts/WQRDatabaseBackupActivity.h"
-#include "base/Describe.h"
+#include "base/CommandLine.h"
+#include "base/PrintableText.h"
 #include "hosts/plugins/HostProgram.h"
 #include "notifycenter/ZBNotificationCenter.h"
 #include "runtime/Autorelease.h"
@@ -23,14 +25,11 @@
 
 namespace {
 
-void printUsage(const char* program, std::FILE* out) {
-  std::fprintf(out,
-               "usage: %s [--plugins FOLDER]\n"
-               "Loads the account-store observers and tells them of a scripted series of account changes,\n"
-               "printing what each call posted or registered. The plug-ins folder defaults to the staging\n"
-               "tree's plugins/account-store.\n",
-               program);
-}
+constexpr std::string_view kHelp =
+    "usage: kr-account-store [--plugins FOLDER]\n"
+    "Loads the account-store observers and tells them of a scripted series of account changes,\n"
+    "printing what each call posted or registered. The plug-ins folder defaults to the staging\n"
+    "tree's plugins/account-store.\n";
 
 // One scripted change: the account before and after it (absent: null), by person identifier.
 struct ScriptedChange {
@@ -73,18 +72,8 @@ struct Posts {
 
 int main(int argc, char** argv) {
   std::filesystem::path plugins = kr::hosts::pluginsFolder(kr::hosts::stagingRootOfProgram(argv[0]), "account-store");
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
-    if (argument == "--help") {
-      printUsage(argv[0], stdout);
-      return 0;
-    } else if (argument == "--plugins" && i + 1 < argc) {
-      plugins = argv[++i];
-    } else {
-      printUsage(argv[0], stderr);
-      return 2;
-    }
-  }
+  const kr::CommandLineOption options[] = {{"--plugins", "FOLDER", kr::takeExistingFolder("--plugins", plugins)}};
+  if (std::optional<int> exitStatus = kr::readCommandLine(argc, argv, options, kHelp)) return *exitStatus;
 
   kr::AutoreleaseScope scope;
   kr::hosts::PluginHost host({.baseClass = nullptr, .protocol = KR_PROTOCOL_OBJECT(WQRAccountNotificationPlugin)});
@@ -99,7 +88,7 @@ int main(int argc, char** argv) {
   for (const kr::hosts::LoadedPlugin& plugin : host.loadedPlugins()) {
     kr::hosts::PrincipalObject made = kr::hosts::makePrincipalObject(plugin.principalClass);
     if (!made.object) {
-      std::printf("Could not make a %s: %s\n", plugin.principalClass->name(), made.error.c_str());
+      std::printf("Could not make a %s: %s\n", plugin.principalClass->name(), kr::printable(made.error).c_str());
       continue;
     }
     const kr::MessageName* methods[] = {&sel::canSaveAccount_inStore_, &sel::canRemoveAccount_inStore_,
@@ -120,7 +109,7 @@ int main(int argc, char** argv) {
   uint64_t token = kr::addNotifyObserver(center, nullptr, [&posts](const kr::PostedNotification& notification) {
     if (notification.fromAnotherProcess) return;
     std::lock_guard<std::mutex> guard(posts.lock);
-    posts.names.push_back(kr::describeAsItem(notification.name));
+    posts.names.push_back(kr::printable(notification.name->text()));
   });
   WQRDatabaseBackupActivity* activity = kr::send(WQRDatabaseBackupActivity::classObject(), sel::sharedActivity);
   kr::Strong<WQRAccountStore> store = WQRAccountStore::make("local accounts");

@@ -8,11 +8,15 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "base/CommandLine.h"
 #include "base/Describe.h"
+#include "base/PrintableText.h"
 #include "base/KRKeyedArchiver.h"
 #include "base/KRKeyedUnarchiver.h"
 #include "cards/KOWCardRequest.h"
@@ -26,14 +30,13 @@ namespace {
 
 constexpr auto kReplyWait = std::chrono::seconds(10);
 
-void printUsage(const char* program, std::FILE* out) {
-  std::fprintf(out,
-               "usage: %s [--plugins FOLDER] [QUERY...]\n"
-               "Loads the card services of the card host and asks each for a card for every query (by default\n"
-               "\"weather in Lyon\", \"Calendar\" and \"stock prices\"), from one thread per query, then archives\n"
-               "and restores the service. The plug-ins folder defaults to the staging tree's plugins/card-services.\n",
-               program);
-}
+constexpr std::string_view kHelp =
+    "usage: kr-card-host [--plugins FOLDER] [QUERY...]\n"
+    "Loads the card services of the card host and asks each for a card for every query (by default\n"
+    "\"weather in Lyon\", \"Calendar\" and \"stock prices\"), from one thread per query, then archives\n"
+    "and restores the service. The plug-ins folder defaults to the staging tree's plugins/card-services.\n";
+
+std::string quoted(const std::string& text) { return "\"" + kr::printable(text) + "\""; }
 
 // What the replies of one service brought, filled on the threads the service replies on.
 struct Replies {
@@ -85,16 +88,16 @@ bool driveService(KRObject* service, const std::vector<std::string>& queries) {
   }
   for (std::thread& thread : threads) thread.join();
   for (size_t i = 0; i < queries.size(); ++i)
-    std::printf("Request %s: %s\n", kr::describeAsItem(KRString::make(queries[i])).c_str(), answers[i].c_str());
+    std::printf("Request %s: %s\n", quoted(queries[i]).c_str(), answers[i].c_str());
 
   std::unique_lock<std::mutex> lock(replies->lock);
   bool complete = replies->arrived.wait_for(lock, kReplyWait, [&] { return replies->outstanding == 0; });
   for (size_t i = 0; i < queries.size(); ++i) {
-    std::string query = kr::describeAsItem(KRString::make(queries[i]));
+    std::string query = quoted(queries[i]);
     if (replies->counts[i] == 0)
       std::printf("Reply for %s: none within %lld seconds\n", query.c_str(), static_cast<long long>(kReplyWait.count()));
     else
-      std::printf("Reply for %s: %s%s\n", query.c_str(), replies->lines[i].c_str(),
+      std::printf("Reply for %s: %s%s\n", query.c_str(), kr::printable(replies->lines[i]).c_str(),
                   replies->counts[i] > 1 ? " (and more replies after it)" : "");
   }
   return complete;
@@ -105,20 +108,8 @@ bool driveService(KRObject* service, const std::vector<std::string>& queries) {
 int main(int argc, char** argv) {
   std::filesystem::path plugins = kr::hosts::pluginsFolder(kr::hosts::stagingRootOfProgram(argv[0]), "card-services");
   std::vector<std::string> queries;
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
-    if (argument == "--help") {
-      printUsage(argv[0], stdout);
-      return 0;
-    } else if (argument == "--plugins" && i + 1 < argc) {
-      plugins = argv[++i];
-    } else if (argument.starts_with("--")) {
-      printUsage(argv[0], stderr);
-      return 2;
-    } else {
-      queries.push_back(argument);
-    }
-  }
+  const kr::CommandLineOption options[] = {{"--plugins", "FOLDER", kr::takeExistingFolder("--plugins", plugins)}};
+  if (std::optional<int> exitStatus = kr::readCommandLine(argc, argv, options, kHelp, &queries)) return *exitStatus;
   if (queries.empty()) queries = {"weather in Lyon", "Calendar", "stock prices"};
 
   kr::AutoreleaseScope scope;
@@ -131,7 +122,7 @@ int main(int argc, char** argv) {
     const char* name = plugin.principalClass->name();
     kr::hosts::PrincipalObject made = kr::hosts::makePrincipalObject(plugin.principalClass);
     if (!made.object) {
-      std::printf("Could not make a %s: %s\n", name, made.error.c_str());
+      std::printf("Could not make a %s: %s\n", name, kr::printable(made.error).c_str());
       continue;
     }
     std::printf("Made a %s; its inner service: %s\n", name, heldInstanceVariable(made.object, "__internalService").c_str());
@@ -140,14 +131,14 @@ int main(int argc, char** argv) {
 
     kr::ArchivedData archived = KRKeyedArchiver::archivedDataWithRootObject(made.object);
     if (!archived.error.empty()) {
-      std::printf("Archiving the %s failed: %s\n", name, archived.error.c_str());
+      std::printf("Archiving the %s failed: %s\n", name, kr::printable(archived.error).c_str());
       continue;
     }
-    std::printf("Archived the %s: %s\n", name, archived.data.c_str());
+    std::printf("Archived the %s: %s\n", name, kr::printable(archived.data).c_str());
     KRClass* allowed[] = {plugin.principalClass};
     kr::UnarchivedObject restored = KRKeyedUnarchiver::unarchivedObjectOfClasses(allowed, archived.data);
     if (!restored.object) {
-      std::printf("Restoring the %s failed: %s\n", name, restored.error.c_str());
+      std::printf("Restoring the %s failed: %s\n", name, kr::printable(restored.error).c_str());
       continue;
     }
     std::printf("Restored a %s; its inner service: %s\n", restored.object->isa()->name(),
