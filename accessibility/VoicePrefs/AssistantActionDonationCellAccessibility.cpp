@@ -6,6 +6,7 @@
 #include "accessibility/VTAccessibilitySafeCategory.h"
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
+#include "runtime/RootMessages.h"
 #include "runtime/Send.h"
 #include "toolkit/AccessibilityMessages.h"
 #include "toolkit/AccessibilityTraits.h"
@@ -24,10 +25,13 @@ void performValidations(KRClass*, KRObject* validator) {
 
 bool isAccessibilityElement(KRObject*) { return true; }
 
-// The card view's own answer for `message`; the cell's inherited one is never consulted.
+// The card view's own answer for `message`; the cell's inherited one is never consulted. The
+// key-based reader may hand back an object that is not a view (another version of the module):
+// one that does not answer the message has no label or value to give, and the answer is null.
 KRString* cardViewAnswer(KRObject* cell, const kr::Message<KRString*()>& message) {
   kr::Strong<KRObject> cardView = kr::send(cell, sel::safeValueForKey_, KR_STR("cardView"));
-  kr::Strong<KRString> answer = kr::send(cardView, message);
+  kr::Strong<KRString> answer;
+  if (kr::send(cardView, sel::respondsToSelector_, message.selector())) answer = kr::send(cardView, message);
   cardView.reset();
   return kr::autorelease(std::move(answer));
 }

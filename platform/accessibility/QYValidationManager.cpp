@@ -4,6 +4,7 @@
 #include "accessibility/AccessibilityLog.h"
 #include "accessibility/QYValidator.h"
 #include "accessibility/SafeCategoryInstallation.h"
+#include "accessibility/VTAccessibilitySafeCategory.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/Introspection.h"
 #include "runtime/RootMessages.h"
@@ -109,6 +110,19 @@ bool QYValidationManager::installSafeCategory(KRString* overrideClassName, bool 
   if (!answersClassMethod(overrideClass, sel::safeCategoryTargetClassName) ||
       !answersClassMethod(overrideClass, sel::_accessibilityPerformValidations_))
     return refuse(name, "it does not answer safeCategoryTargetClassName and _accessibilityPerformValidations:");
+  // The override names its base itself; one that names another class than the safe-category
+  // base it derives from is not installed, since its base calls would not reach the target's.
+  if (!answersClassMethod(overrideClass, sel::safeCategoryBaseClass))
+    return refuse(name, "it does not answer safeCategoryBaseClass");
+  KRClass* safeCategory = VTAccessibilitySafeCategory::classObject();
+  KRClass* declaredBase = kr::send(overrideClass, sel::safeCategoryBaseClass);
+  if (declaredBase != safeCategory)
+    return refuse(name, "its safeCategoryBaseClass answers " +
+                            std::string(declaredBase ? declaredBase->name() : "null") + ", not " + safeCategory->name() +
+                            ", the safe-category base it derives from");
+  if (!overrideClass->isSubclassOfClass(safeCategory))
+    return refuse(name, "its safeCategoryBaseClass answers " + std::string(safeCategory->name()) +
+                            ", which it does not derive from");
   KRString* targetName = kr::send(overrideClass, sel::safeCategoryTargetClassName);
   KRClass* target = targetName ? kr::lookUpClass(targetName->text()) : nullptr;
   if (!target) return refuse(name, "its target class " + quoted(targetName) + " is not in the process");

@@ -46,6 +46,9 @@ QYValidationManager* givenManager = nullptr;
 KRString* targetNameSet = nullptr;
 std::atomic<int> performCalls{0};
 std::atomic<bool> printManagerCalls{true};
+// Where the bundle's exported _Failover lies, to be read while the manager's call runs; null
+// when it is not watched.
+KRObject** watchedFailover = nullptr;
 kr::Strong<QYValidationHandler> validationsClosure, preValidationClosure;
 kr::Strong<QYInstallationHandler> installationClosure;
 
@@ -93,6 +96,9 @@ struct ManagerRecorders {
         auto what = [](KRObject* closure) { return std::string(closure ? "a closure" : "null"); };
         record("performValidations: " + what(validations) + ", pre-validation: " + what(pre) +
                ", post-validation: " + what(post) + ", installation: " + what(installation) + on(self));
+        if (watchedFailover)
+          record(std::string("_Failover while the manager's call runs: ") +
+                 (*watchedFailover ? "an instance of " + std::string((*watchedFailover)->isa()->name()) : "null"));
         validationsClosure = validations;
         preValidationClosure = pre;
         installationClosure = installation;
@@ -129,11 +135,16 @@ std::optional<Bundle> openBundle(const char* path) {
   return opened;
 }
 
-void printFailover(const Bundle& bundle) {
-  static KRObject* earlier = nullptr;
+KRObject** exportedFailover(const Bundle& bundle) {
   void* handle = dlopen(bundle.bundle->executableFile().c_str(), RTLD_LAZY | RTLD_NOLOAD);
   auto* failover = handle ? static_cast<KRObject**>(dlsym(handle, "_Failover")) : nullptr;
   if (handle) dlclose(handle);
+  return failover;
+}
+
+void printFailover(const Bundle& bundle) {
+  static KRObject* earlier = nullptr;
+  KRObject** failover = exportedFailover(bundle);
   if (!failover) return print("_Failover: not exported");
   if (!*failover) return print("_Failover: null");
   print(std::string("_Failover: an instance of ") + (*failover)->isa()->name() +
@@ -242,6 +253,12 @@ int main(int argc, char** argv) {
     initialize(*bundle);
     printFailover(*bundle);
     print("-- second call");
+    initialize(*bundle);
+    printFailover(*bundle);
+  } else if (scenario == "failover-during-manager-call") {
+    watchedFailover = exportedFailover(*bundle);
+    if (!watchedFailover) return print("_Failover: not exported"), 1;
+    printFailover(*bundle);
     initialize(*bundle);
     printFailover(*bundle);
   } else if (scenario == "initialize-without-manager") {

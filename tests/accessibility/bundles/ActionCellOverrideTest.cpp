@@ -6,10 +6,40 @@
 #include <optional>
 
 #include "LoadedBundles.h"
+#include "base/KRNumber.h"
+#include "runtime/ClassDefinition.h"
 #include "runtime/Autorelease.h"
 #include "runtime/RootMessages.h"
 #include "targets/voiceprefs/AssistantActionDonationCell.h"
 #include "toolkit/AccessibilityTraits.h"
+
+// A newer or patched module whose action cell answers "cardView" with something that is not a
+// view: a number, or an object that has a label and nothing else.
+KR_MESSAGE(cardViewAsObject, "cardView", KRObject*());
+
+namespace {
+
+KRString* labelOnly(KRObject*) { return KR_STR("Only a label"); }
+
+}  // namespace
+
+KR_UNTYPED_CLASS(LabelOnlyCard, "ActionCellFixtureLabelOnlyCard", hidden, &KRObject::classObject,
+                 kr::instanceMethod<&labelOnly>(sel::accessibilityLabel))
+
+namespace {
+
+KRObject* numberAsCardView(KRObject*) { return kr::autorelease(KRNumber::make(int64_t{7})); }
+KRObject* labelOnlyCardView(KRObject*) {
+  return kr::autorelease(kr::send(KR_CLASS_GETTER(LabelOnlyCard)(), sel::alloc));
+}
+
+}  // namespace
+
+KR_UNTYPED_CLASS(NumberCardCell, "ActionCellFixtureNumberCardCell", hidden, &AssistantActionDonationCell::classObject,
+                 kr::instanceMethod<&numberAsCardView>(sel::cardViewAsObject))
+KR_UNTYPED_CLASS(LabelOnlyCardCell, "ActionCellFixtureLabelOnlyCardCell", hidden,
+                 &AssistantActionDonationCell::classObject,
+                 kr::instanceMethod<&labelOnlyCardView>(sel::cardViewAsObject))
 
 namespace {
 
@@ -62,6 +92,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, ActionCellCard,
                                          CardCase{"LabelWithoutValue", true, &play, &none},
                                          CardCase{"EmptyLabel", true, &empty, &none},
                                          CardCase{"CardViewThatSaysNothing", true, &none, &none}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct OddCardCase {
+  const char* name;
+  KRClass* (*cellClass)();
+  KRString* (*expectedLabel)();
+  friend void PrintTo(const OddCardCase& c, std::ostream* out) { *out << c.name; }
+};
+
+KRString* onlyALabel() { return KR_STR("Only a label"); }
+
+class ActionCellOddCard : public testing::TestWithParam<OddCardCase> {};
+
+TEST_P(ActionCellOddCard, AsksTheCardViewOnlyWhatItAnswers) {
+  ASSERT_FALSE(accessibility_tests::loadedBundles().empty());
+  kr::AutoreleaseScope scope;
+  KRObject* cell = kr::autorelease(kr::send(GetParam().cellClass(), sel::alloc));
+  ASSERT_TRUE(cell);
+  KRString* label = kr::send(cell, sel::accessibilityLabel);
+  KRString* value = kr::send(cell, sel::accessibilityValue);
+  EXPECT_EQ(label ? label->text() : "(null)", GetParam().expectedLabel() ? GetParam().expectedLabel()->text() : "(null)");
+  EXPECT_EQ(value, nullptr);
+  EXPECT_TRUE(kr::send(cell, sel::isAccessibilityElement));
+  EXPECT_EQ(kr::send(cell, sel::accessibilityTraits) & VTAccessibilityTraitButton, VTAccessibilityTraitButton);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ActionCellOddCard,
+                         testing::Values(OddCardCase{"ANumber", KR_CLASS_GETTER(NumberCardCell), &none},
+                                         OddCardCase{"AnObjectWithOnlyALabel", KR_CLASS_GETTER(LabelOnlyCardCell),
+                                                     &onlyALabel}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActionCell, CardViewsAnswersAreHandedOnWithoutAHoldOfTheCaller) {

@@ -43,6 +43,11 @@ const GlueCase kCases[] = {
      {"_Failover: null", "sharedInstance -> a manager", kHandedOver, "_Failover: an instance of QYMarquelleGlue",
       "-- second call", "_Failover: an instance of QYMarquelleGlue, the same as before"}},
 
+    // _Failover is set only once the manager's call has returned.
+    {"MarquelleFramework", "failover-during-manager-call",
+     {"_Failover: null", "sharedInstance -> a manager", kHandedOver, "_Failover while the manager's call runs: null",
+      "_Failover: an instance of QYMarquelleGlue"}},
+
     {"VoicePrefs", "initialize-without-manager",
      {"_Failover: not exported", "sharedInstance -> null", "_Failover: not exported", "-- second call, with a manager"}},
     {"CapturioFramework", "initialize-without-manager",

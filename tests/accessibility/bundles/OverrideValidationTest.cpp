@@ -70,8 +70,12 @@ TEST_P(OverrideValidation, AsksExactlyForTheMembersItReliesOn) {
   EXPECT_EQ(validator->calls, GetParam().calls);
 }
 
-TEST_P(OverrideValidation, IgnoresANullValidator) {
+TEST_P(OverrideValidation, IgnoresANullValidatorAndKeepsNothingOfIt) {
   kr::send(overrideClass, sel::_accessibilityPerformValidations_, nullptr);
+  // The run with no validator changed nothing: the next run asks exactly what a first one asks.
+  kr::Strong<RecordingValidator> validator = kr::create<RecordingValidator>();
+  kr::send(overrideClass, sel::_accessibilityPerformValidations_, validator.get());
+  EXPECT_EQ(validator->calls, GetParam().calls);
 }
 
 TEST_P(OverrideValidation, PassesAgainstTheTargetModulesOfThisProcess) {

@@ -64,6 +64,30 @@ MANAGER_FIXTURE_OVERRIDE(ManagerForbiddenCellAccessibility, "ManagerForbiddenCel
 MANAGER_FIXTURE_OVERRIDE(ManagerDebugCellAccessibility, "ManagerDebugCell", ASK_FOR_CARD_VIEW("ManagerDebugCell"))
 MANAGER_FIXTURE_OVERRIDE(ManagerAbsentTargetAccessibility, "ManagerNoSuchCell", (void)validator)
 
+// Overrides that name their base wrongly, or not at all; they share one target, which none of
+// them may change.
+KR_UNTYPED_CLASS(ManagerBaseCell, "ManagerBaseCell", hidden, &VTView::classObject)
+namespace {
+KRString* baseCellName(KRClass*) { return KR_STR("ManagerBaseCell"); }
+KRClass* viewAsBase(KRClass*) { return VTView::classObject(); }
+KRClass* noBase(KRClass*) { return nullptr; }
+void noValidations(KRClass*, KRObject*) {}
+}  // namespace
+#define MANAGER_FIXTURE_BASE_OVERRIDE(Name, ...)                                                         \
+  KR_UNTYPED_CLASS(Name##_super, "__" #Name "_super", hidden, &VTAccessibilitySafeCategory::classObject) \
+  KR_UNTYPED_CLASS(Name, #Name, hidden, KR_CLASS_GETTER(Name##_super),                                   \
+                   kr::classMethod<&baseCellName>(sel::safeCategoryTargetClassName),                      \
+                   kr::classMethod<&noValidations>(sel::_accessibilityPerformValidations_),               \
+                   kr::instanceMethod<&isElement>(sel::isAccessibilityElement) __VA_OPT__(, ) __VA_ARGS__)
+MANAGER_FIXTURE_BASE_OVERRIDE(ManagerViewBaseAccessibility, kr::classMethod<&viewAsBase>(sel::safeCategoryBaseClass))
+MANAGER_FIXTURE_BASE_OVERRIDE(ManagerNullBaseAccessibility, kr::classMethod<&noBase>(sel::safeCategoryBaseClass))
+MANAGER_FIXTURE_BASE_OVERRIDE(ManagerUnnamedBaseAccessibility)
+// Answers the right base but does not derive from it.
+KR_UNTYPED_CLASS(ManagerStrayAccessibility, "ManagerStrayAccessibility", hidden, &VTView::classObject,
+                 kr::classMethod<&baseCellName>(sel::safeCategoryTargetClassName),
+                 kr::classMethod<&safeCategoryBase>(sel::safeCategoryBaseClass),
+                 kr::classMethod<&noValidations>(sel::_accessibilityPerformValidations_))
+
 namespace {
 
 KRObject* newInstance(KRClass* cls) { return kr::autorelease(kr::send(cls, sel::alloc)); }
@@ -215,7 +239,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "_accessibilityPerformValidations:"},
         UnknownCase{"TargetNotInTheProcess", [] { return KR_STR("ManagerAbsentTargetAccessibility"); },
                     "(no validation target): ManagerAbsentTargetAccessibility not installed: its target class "
-                    "\"ManagerNoSuchCell\" is not in the process"}),
+                    "\"ManagerNoSuchCell\" is not in the process"},
+        UnknownCase{"BaseNamedAsAnotherClass", [] { return KR_STR("ManagerViewBaseAccessibility"); },
+                    "(no validation target): ManagerViewBaseAccessibility not installed: its safeCategoryBaseClass "
+                    "answers VTView, not VTAccessibilitySafeCategory, the safe-category base it derives from"},
+        UnknownCase{"BaseNamedAsNull", [] { return KR_STR("ManagerNullBaseAccessibility"); },
+                    "(no validation target): ManagerNullBaseAccessibility not installed: its safeCategoryBaseClass "
+                    "answers null, not VTAccessibilitySafeCategory, the safe-category base it derives from"},
+        UnknownCase{"BaseNotNamed", [] { return KR_STR("ManagerUnnamedBaseAccessibility"); },
+                    "(no validation target): ManagerUnnamedBaseAccessibility not installed: it does not answer "
+                    "safeCategoryBaseClass"},
+        UnknownCase{"BaseNamedButNotDerivedFrom", [] { return KR_STR("ManagerStrayAccessibility"); },
+                    "(no validation target): ManagerStrayAccessibility not installed: its safeCategoryBaseClass "
+                    "answers VTAccessibilitySafeCategory, which it does not derive from"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ValidationChecks, RunOnceATargetAndAProcessAreNamed) {

@@ -206,10 +206,10 @@ TEST(ShippedPropertyLists, MeetTheRules) {
   namespace fs = std::filesystem;
   const std::pair<const char*, const char*> folders[] = {
       {"plugins", "plugin"}, {"extensions", "extension"}, {"accessibility", "accessibility"}, {"daemon", "service"}};
-  int checked = 0;
   for (const auto& [folder, kind] : folders) {
     fs::path root = fs::path(KR_SOURCE_DIR) / folder;
-    if (!fs::is_directory(root)) continue;
+    ASSERT_TRUE(fs::is_directory(root)) << root << " is gone: if it moved, check the lists at its new place";
+    int checked = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
       if (entry.path().filename() != "Info.json") continue;
       ++checked;
@@ -219,8 +219,8 @@ TEST(ShippedPropertyLists, MeetTheRules) {
                    kr::validatePropertyList(list, kind, &error);
       EXPECT_TRUE(valid) << entry.path() << ": " << error;
     }
+    EXPECT_GT(checked, 0) << root << " ships no Info.json: if the lists moved, check them at their new place";
   }
-  if (checked == 0) GTEST_SKIP() << "the tree ships no property list yet";
 }
 
 TEST(PropertyList, ParsesIntoObjects) {
