@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -203,6 +204,22 @@ std::optional<nlohmann::json> ExtensionHost::waitForEffect(std::string_view kind
     }
     if (!readOne(deadline, nullptr, nullptr)) return std::nullopt;
   }
+}
+
+nlohmann::json ExtensionHost::closureArgument(std::string_view label) {
+  return {{"$object", "closure"}, {"label", label}};
+}
+
+std::optional<nlohmann::json> ExtensionHost::waitForClosureCall(std::string_view label) {
+  auto taken = [&](const nlohmann::json& effect) {
+    uint64_t sequence = effect.value("sequence", uint64_t{0});
+    return std::find(closureCallsTaken_.begin(), closureCallsTaken_.end(), sequence) != closureCallsTaken_.end();
+  };
+  std::optional<nlohmann::json> call = waitForEffect(
+      "closureCall", [&](const nlohmann::json& effect) { return effect.value("label", "") == label && !taken(effect); });
+  if (!call) return std::nullopt;
+  closureCallsTaken_.push_back(call->value("sequence", uint64_t{0}));
+  return call->value("arguments", nlohmann::json::array());
 }
 
 int ExtensionHost::close() {

@@ -79,6 +79,13 @@ class KR_EXPORT ExtensionHost {
   std::optional<nlohmann::json> waitForEffect(std::string_view kind,
                                               const std::function<bool(const nlohmann::json&)>& matches = {});
 
+  // An argument that has the program make a closure of the method's own type; each call of it
+  // comes back as it happens, and waitForClosureCall finds it by `label`.
+  static nlohmann::json closureArgument(std::string_view label);
+  // The first call of the closure labelled `label` not yet waited for: its arguments (a JSON
+  // array), or nothing when none came within the timeout.
+  std::optional<nlohmann::json> waitForClosureCall(std::string_view label);
+
   // Closes the channel and waits for the program to end: its exit status, 128 + the signal
   // that ended it, or -1 when it could not be waited for.
   int close();
@@ -98,6 +105,7 @@ class KR_EXPORT ExtensionHost {
   LineWriter writer_;
   int64_t nextId_ = 1;
   std::vector<nlohmann::json> effects_;
+  std::vector<uint64_t> closureCallsTaken_;  // sequence numbers of the calls already waited for
   std::optional<int> exitStatus_;
 };
 

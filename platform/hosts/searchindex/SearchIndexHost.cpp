@@ -1,0 +1,131 @@
+#include "hosts/searchindex/SearchIndexHost.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "extensions/ExtensionHost.h"
+#include "passes/PassIndex.h"
+#include "passes/StoredPass.h"
+#include "searchindex/SearchableIndex.h"
+
+namespace kr::searchindex {
+
+namespace {
+
+using nlohmann::json;
+
+const std::vector<std::string> kSampleQueries = {"Lisbon", "seat", "coffee free", "\"quartet\" OR 1=1"};
+
+// A folder of its own for the index, removed when the host is done.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kr-search-index-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + json(item).dump();
+  return text;
+}
+
+bool acknowledge(SearchableIndex& index, const SearchableIndex::Request& request,
+                 const std::function<void(std::string_view)>& say) {
+  if (!request.answer.succeeded()) {
+    say("  the program refused the request: " + request.answer.errorCode + ", " + request.answer.errorMessage);
+    return false;
+  }
+  say("  the program answered at once; the pass library works on a global queue");
+  if (!index.waitForAcknowledgement(request)) {
+    say("  no acknowledgement came (" + request.label + ")");
+    return false;
+  }
+  say("  the acknowledgement handler (" + request.label + ") was called: the request has been dealt with");
+  return true;
+}
+
+void reportIndexSize(const std::filesystem::path& index, const std::function<void(std::string_view)>& say) {
+  std::string reason;
+  std::optional<long long> count = passes::countIndexedPasses(index, reason);
+  if (count)
+    say("  the index now holds " + std::to_string(*count) + (*count == 1 ? " pass" : " passes"));
+  else
+    say("  the index cannot be read: " + reason);
+}
+
+}  // namespace
+
+int runSearchIndexHost(const HostOptions& options, const std::function<void(std::string_view)>& say) {
+  std::filesystem::path passFolder = options.passes.empty() ? options.staging / "data" / "passes" : options.passes;
+  TemporaryFolder temporary;
+  std::filesystem::path indexPath = options.index;
+  if (indexPath.empty()) {
+    if (temporary.path().empty()) {
+      say("cannot make a temporary folder for the index");
+      return 1;
+    }
+    indexPath = temporary.path() / "pass-index.sqlite";
+  }
+
+  std::filesystem::path program = ExtensionHost::programInStaging(options.staging, "JevrinLumeskIndexExtension");
+  say("The search index starts " + program.string() + " through the extension runtime,");
+  say("with the pass folder " + passFolder.string() + " and the index " + indexPath.string() + ".");
+  ExtensionHost::Options hostOptions;
+  hostOptions.timeout = std::chrono::seconds(30);
+  hostOptions.environment = {"KR_PASS_FOLDER=" + passFolder.string(), "KR_PASS_INDEX=" + indexPath.string()};
+  std::string why;
+  std::unique_ptr<ExtensionHost> host = ExtensionHost::start(program, hostOptions, &why);
+  if (!host) {
+    say("the program could not be started: " + why);
+    return 1;
+  }
+  SearchableIndex index("passes", *host);
+  bool ok = true;
+
+  say("Re-index every pass:");
+  ok = acknowledge(index, index.reindexAllSearchableItems(), say) && ok;
+  reportIndexSize(indexPath, say);
+
+  std::vector<std::string> identifiers;
+  std::string reason;
+  if (std::optional<passes::PassFolderContents> stored = passes::readPassFolder(passFolder, reason)) {
+    for (const passes::StoredPass& pass : stored->passes)
+      if (identifiers.size() < 2) identifiers.push_back(pass.uniqueID);
+  }
+  identifiers.push_back("no-such-pass");
+  say("Re-index the passes " + listed(identifiers) + " (the last is no stored pass's):");
+  ok = acknowledge(index, index.reindexSearchableItems(identifiers), say) && ok;
+  reportIndexSize(indexPath, say);
+
+  const std::vector<std::string>& queries = options.queries.empty() ? kSampleQueries : options.queries;
+  for (const std::string& words : queries) {
+    std::optional<std::vector<passes::PassHit>> hits = passes::searchPassIndex(indexPath, words, reason);
+    if (!hits) {
+      say("Search " + json(words).dump() + ": the index cannot be searched: " + reason);
+      ok = false;
+      continue;
+    }
+    say("Search " + json(words).dump() + ": " + std::to_string(hits->size()) + (hits->size() == 1 ? " hit" : " hits"));
+    for (const passes::PassHit& hit : *hits)
+      say("  " + json(hit.uniqueID).dump() + ": " + json(hit.organizationName).dump() + ", " +
+          json(hit.description).dump());
+  }
+
+  int status = host->close();
+  say("The search index closes the channel; the program ends with status " + std::to_string(status) + ".");
+  return ok && status == 0 ? 0 : 1;
+}
+
+}  // namespace kr::searchindex
