@@ -113,16 +113,13 @@ void JVPassLibrary::reindex(kr::Strong<KRArray> uniqueIDs, bool everything,
 
 kr::Strong<KRError> JVPassLibrary::perform(KRArray* uniqueIDs, bool everything) {
   std::lock_guard guard(lock_);
-  std::string reason;
-  std::optional<kr::passes::PassFolderContents> folder = kr::passes::readPassFolder(locations_.folder, reason);
-  if (!folder)
-    return makeError(JVPassIndexFailedError,
-                     "The pass folder " + locations_.folder.string() + " cannot be read: " + reason);
+  kr::Result<kr::passes::PassFolderContents> folder = kr::passes::readPassFolder(locations_.folder);
+  if (!folder) return makeError(JVPassIndexFailedError, "The pass folder cannot be read: " + folder.error().message());
   if (!index_) {
-    index_ = kr::passes::PassIndex::open(locations_.index, reason);
-    if (!index_)
-      return makeError(JVPassIndexFailedError,
-                       "The pass index " + locations_.index.string() + " cannot be opened: " + reason);
+    kr::Result<std::unique_ptr<kr::passes::PassIndex>> opened = kr::passes::PassIndex::open(locations_.index);
+    if (!opened)
+      return makeError(JVPassIndexFailedError, "The pass index cannot be opened: " + opened.error().message());
+    index_ = std::move(*opened);
   }
 
   std::vector<std::string> skipped;
@@ -134,9 +131,9 @@ kr::Strong<KRError> JVPassLibrary::perform(KRArray* uniqueIDs, bool everything) 
     unreadableNames.push_back(KRString::make(file.file));
   }
 
-  bool changed;
+  kr::Result<void> changed;
   if (everything) {
-    changed = index_->replaceAll(folder->passes, unreadableFiles, reason);
+    changed = index_->replaceAll(folder->passes, unreadableFiles);
   } else {
     std::vector<std::string> identifiers;
     uint64_t position = 0;
@@ -148,11 +145,10 @@ kr::Strong<KRError> JVPassLibrary::perform(KRArray* uniqueIDs, bool everything) 
                           item->isa()->name() + ", not a string");
       ++position;
     }
-    changed = index_->replaceIdentifiers(identifiers, folder->passes, unreadableFiles, reason);
+    changed = index_->replaceIdentifiers(identifiers, folder->passes, unreadableFiles);
   }
   if (!changed)
-    return makeError(JVPassIndexFailedError,
-                     "The pass index " + locations_.index.string() + " was left as it was: " + reason);
+    return makeError(JVPassIndexFailedError, "The pass index was left as it was: " + changed.error().message());
   if (skipped.empty()) return nullptr;
   std::string description = "Indexed the passes, but skipped " + std::to_string(skipped.size()) +
                             (skipped.size() == 1 ? " item: " : " items: ");

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,6 +20,7 @@
 
 #include "passes/StoredPass.h"
 #include "runtime/Export.h"
+#include "support/Result.h"
 
 struct sqlite3;
 
@@ -28,27 +28,27 @@ namespace kr::passes {
 
 class KR_EXPORT PassIndex {
  public:
-  // Opens (creating it and its folder when missing) the index at `path`; nothing, with
-  // `reason` set, when it cannot be opened or is not a pass index.
-  static std::unique_ptr<PassIndex> open(const std::filesystem::path& path, std::string& reason);
+  // Opens (creating it and its folder when missing) the index at `path`, or says why it cannot
+  // be opened or is not a pass index.
+  static Result<std::unique_ptr<PassIndex>> open(const std::filesystem::path& path);
   ~PassIndex();
   PassIndex(const PassIndex&) = delete;
   PassIndex& operator=(const PassIndex&) = delete;
 
   // Makes the index hold exactly `passes`, but keeps the rows that came from the files in
-  // `keptFiles` (files that could not be read this time). False, with `reason`, when nothing changed.
-  bool replaceAll(const std::vector<StoredPass>& passes, const std::set<std::string, std::less<>>& keptFiles,
-                  std::string& reason);
+  // `keptFiles` (files that could not be read this time). A failure changed nothing.
+  Result<void> replaceAll(const std::vector<StoredPass>& passes, const std::set<std::string, std::less<>>& keptFiles);
   // For each identifier: drops its rows (but those from `keptFiles`) and adds the pass of
-  // `passes` that has it, if any. False, with `reason`, when nothing changed.
-  bool replaceIdentifiers(const std::vector<std::string>& identifiers, const std::vector<StoredPass>& passes,
-                          const std::set<std::string, std::less<>>& keptFiles, std::string& reason);
+  // `passes` that has it, if any. A failure changed nothing.
+  Result<void> replaceIdentifiers(const std::vector<std::string>& identifiers, const std::vector<StoredPass>& passes,
+                                  const std::set<std::string, std::less<>>& keptFiles);
 
   const std::filesystem::path& path() const { return path_; }
 
  private:
   PassIndex(sqlite3* database, std::filesystem::path path) : database_(database), path_(std::move(path)) {}
-  bool run(const std::function<bool(std::string&)>& changes, std::string& reason);
+  // Runs `changes` in one transaction: committed when they succeed, rolled back otherwise.
+  Result<void> run(const std::function<Result<void>()>& changes);
 
   sqlite3* database_;
   std::filesystem::path path_;
@@ -61,12 +61,10 @@ struct PassHit {
 };
 
 // The passes whose searched text holds every one of `words` (separated by blanks; each word
-// matches as it stands, with no query syntax), best match first; nothing, with `reason`, when
-// the index cannot be read.
-KR_EXPORT std::optional<std::vector<PassHit>> searchPassIndex(const std::filesystem::path& path,
-                                                              std::string_view words, std::string& reason);
+// matches as it stands, with no query syntax), best match first; or why the index cannot be read.
+KR_EXPORT Result<std::vector<PassHit>> searchPassIndex(const std::filesystem::path& path, std::string_view words);
 
-// How many passes the index holds; nothing, with `reason`, when it cannot be read.
-KR_EXPORT std::optional<long long> countIndexedPasses(const std::filesystem::path& path, std::string& reason);
+// How many passes the index holds, or why it cannot be read.
+KR_EXPORT Result<long long> countIndexedPasses(const std::filesystem::path& path);
 
 }  // namespace kr::passes

@@ -16,15 +16,12 @@ namespace kr::passes {
 
 namespace {
 
-bool optionalString(const nlohmann::json& pass, const char* key, std::string& into, std::string& reason) {
+// The member `key` when it is a string; "" when it is absent.
+Result<std::string> optionalString(const nlohmann::json& pass, const char* key, const std::string& file) {
   auto found = pass.find(key);
-  if (found == pass.end()) return true;
-  if (!found->is_string()) {
-    reason = std::string("\"") + key + "\" is not a string";
-    return false;
-  }
-  into = found->get<std::string>();
-  return true;
+  if (found == pass.end()) return std::string();
+  if (!found->is_string()) return Failure{file, std::string("\"") + key + "\" is not a string"};
+  return found->get<std::string>();
 }
 
 bool endsWith(std::string_view text, std::string_view suffix) {
@@ -33,50 +30,32 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 
 }  // namespace
 
-std::optional<StoredPass> parsePass(std::string_view text, std::string file, std::string& reason) {
+Result<StoredPass> parsePass(std::string_view text, std::string file) {
   nlohmann::json pass = nlohmann::json::parse(text, nullptr, false);
-  if (pass.is_discarded()) {
-    reason = "is not JSON";
-    return std::nullopt;
-  }
-  if (!pass.is_object()) {
-    reason = "is not a JSON object";
-    return std::nullopt;
-  }
+  if (pass.is_discarded()) return Failure{file, "is not JSON"};
+  if (!pass.is_object()) return Failure{file, "is not a JSON object"};
   for (auto& [key, value] : pass.items()) {
     static const std::set<std::string, std::less<>> known = {"uniqueID", "kind", "organizationName", "description",
                                                               "fields"};
-    if (!known.count(key)) {
-      reason = "has the unknown member \"" + key + "\"";
-      return std::nullopt;
-    }
+    if (!known.count(key)) return Failure{file, "has the unknown member \"" + key + "\""};
   }
-  StoredPass stored;
-  stored.file = std::move(file);
   auto uniqueID = pass.find("uniqueID");
-  if (uniqueID == pass.end() || !uniqueID->is_string() || uniqueID->get_ref<const std::string&>().empty()) {
-    reason = "needs \"uniqueID\", a string that is not empty";
-    return std::nullopt;
-  }
-  stored.uniqueID = uniqueID->get<std::string>();
-  if (!pass.contains("description")) {
-    reason = "needs \"description\", a string";
-    return std::nullopt;
-  }
-  if (!optionalString(pass, "description", stored.description, reason) ||
-      !optionalString(pass, "kind", stored.kind, reason) ||
-      !optionalString(pass, "organizationName", stored.organizationName, reason))
-    return std::nullopt;
+  if (uniqueID == pass.end() || !uniqueID->is_string() || uniqueID->get_ref<const std::string&>().empty())
+    return Failure{file, "needs \"uniqueID\", a string that is not empty"};
+  if (!pass.contains("description")) return Failure{file, "needs \"description\", a string"};
+  Result<std::string> description = optionalString(pass, "description", file);
+  if (!description) return description.error();
+  Result<std::string> kind = optionalString(pass, "kind", file);
+  if (!kind) return kind.error();
+  Result<std::string> organizationName = optionalString(pass, "organizationName", file);
+  if (!organizationName) return organizationName.error();
+
+  StoredPass stored{uniqueID->get<std::string>(), std::move(file), std::move(*kind), std::move(*organizationName),
+                    std::move(*description), {}};
   if (auto fields = pass.find("fields"); fields != pass.end()) {
-    if (!fields->is_object()) {
-      reason = "\"fields\" is not an object";
-      return std::nullopt;
-    }
+    if (!fields->is_object()) return Failure{stored.file, "\"fields\" is not an object"};
     for (auto& [label, value] : fields->items()) {
-      if (!value.is_string()) {
-        reason = "the field \"" + label + "\" is not a string";
-        return std::nullopt;
-      }
+      if (!value.is_string()) return Failure{stored.file, "the field \"" + label + "\" is not a string"};
       if (!stored.fields.empty()) stored.fields += '\n';
       stored.fields += label + " " + value.get<std::string>();
     }
@@ -84,12 +63,9 @@ std::optional<StoredPass> parsePass(std::string_view text, std::string file, std
   return stored;
 }
 
-std::optional<PassFolderContents> readPassFolder(const std::filesystem::path& folder, std::string& reason) {
+Result<PassFolderContents> readPassFolder(const std::filesystem::path& folder) {
   DIR* directory = ::opendir(folder.c_str());
-  if (!directory) {
-    reason = std::strerror(errno);
-    return std::nullopt;
-  }
+  if (!directory) return Failure{folder.string(), std::strerror(errno)};
   std::vector<std::string> names;
   errno = 0;
   while (dirent* entry = ::readdir(directory)) {
@@ -98,10 +74,7 @@ std::optional<PassFolderContents> readPassFolder(const std::filesystem::path& fo
   }
   int readError = errno;
   ::closedir(directory);
-  if (readError != 0) {
-    reason = std::strerror(readError);
-    return std::nullopt;
-  }
+  if (readError != 0) return Failure{folder.string(), std::strerror(readError)};
   std::sort(names.begin(), names.end());
 
   PassFolderContents contents;
@@ -121,9 +94,9 @@ std::optional<PassFolderContents> readPassFolder(const std::filesystem::path& fo
       case FileReadResult::TooLarge: contents.unreadable.push_back({name, "is larger than 1 MiB"}); continue;
       case FileReadResult::Unreadable: contents.unreadable.push_back({name, "cannot be read: " + why}); continue;
     }
-    std::optional<StoredPass> pass = parsePass(text, name, why);
+    Result<StoredPass> pass = parsePass(text, name);
     if (!pass) {
-      contents.unreadable.push_back({std::move(name), std::move(why)});
+      contents.unreadable.push_back({std::move(name), pass.error().reason});
     } else if (!seen.insert(pass->uniqueID).second) {
       contents.unreadable.push_back({std::move(name), "repeats the uniqueID of an earlier pass file"});
     } else {

@@ -12,10 +12,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/Result.h"
 
 namespace kr::passes {
 
@@ -40,10 +41,10 @@ struct PassFolderContents {
   std::vector<UnreadablePassFile> unreadable;
 };
 
-// The pass in `text`, read from the file `file`; nothing, with `reason` set, when it is not one.
-std::optional<StoredPass> parsePass(std::string_view text, std::string file, std::string& reason);
+// The pass in `text`, read from the file `file`, or why it is not one (the subject is the file).
+Result<StoredPass> parsePass(std::string_view text, std::string file);
 
-// Every pass of `folder`; nothing, with `reason` set, when the folder itself cannot be read.
-std::optional<PassFolderContents> readPassFolder(const std::filesystem::path& folder, std::string& reason);
+// Every pass of `folder`, or why the folder itself cannot be read.
+Result<PassFolderContents> readPassFolder(const std::filesystem::path& folder);
 
 }  // namespace kr::passes

@@ -111,18 +111,16 @@ class PassLibraryTest : public ::testing::Test {
 
   // The unique identifiers that a search for `words` finds, sorted.
   std::vector<std::string> search(const std::string& words) {
-    std::string reason;
-    auto hits = kr::passes::searchPassIndex(index, words, reason);
-    EXPECT_TRUE(hits) << reason;
+    kr::Result<std::vector<kr::passes::PassHit>> hits = kr::passes::searchPassIndex(index, words);
+    EXPECT_TRUE(hits) << (hits ? "" : hits.error().message());
     std::vector<std::string> found;
     for (const auto& hit : hits.value_or(std::vector<kr::passes::PassHit>{})) found.push_back(hit.uniqueID);
     std::sort(found.begin(), found.end());
     return found;
   }
   long long indexedCount() {
-    std::string reason;
-    auto count = kr::passes::countIndexedPasses(index, reason);
-    EXPECT_TRUE(count) << reason;
+    kr::Result<long long> count = kr::passes::countIndexedPasses(index);
+    EXPECT_TRUE(count) << (count ? "" : count.error().message());
     return count.value_or(-1);
   }
 

@@ -67,17 +67,16 @@ TEST_F(PassLibraryTest, NullOrEmptyIdentifiersChangeNothingAndStillComplete) {
 TEST_F(PassLibraryTest, TheCompletionRunsOnceOnAGlobalQueueAfterTheChangeIsCommitted) {
   writePass("a.json", "boarding-117", "Boarding pass to Lisbon");
   CompletionProbe probe;
-  std::string reason;
   long long countWhenCalled = -1;
   kr::Strong<KRClosure<void(KRError*)>> inner = probe.closure();
   kr::Strong<KRClosure<void(KRError*)>> completion = kr::makeClosure<void(KRError*)>([&, inner](KRError* error) {
-    countWhenCalled = kr::passes::countIndexedPasses(index, reason).value_or(-1);
+    countWhenCalled = kr::passes::countIndexedPasses(index).value_or(-1);
     (*inner)(error);
   });
   kr::send(library, sel::lumeskReindexAllPassesWithCompletion_, completion.get());
   ASSERT_TRUE(probe.waitForCalls());
   EXPECT_TRUE(probe.ranOnQueue());
-  EXPECT_EQ(countWhenCalled, 1) << reason;
+  EXPECT_EQ(countWhenCalled, 1);
   kr::send(library, sel::lumeskReindexAllPassesWithCompletion_, nullptr);  // no completion: still fine
   ASSERT_EQ(reindexAll(), nullptr);
   EXPECT_EQ(probe.calls(), 1);
@@ -238,9 +237,9 @@ TEST_F(PassLibraryTest, SearchWordsAreWordsNeverQuerySyntax) {
 }
 
 TEST_F(PassLibraryTest, SearchingAnIndexThatDoesNotExistIsAnError) {
-  std::string reason;
-  EXPECT_FALSE(kr::passes::searchPassIndex(root / "none.sqlite", "Lisbon", reason));
-  EXPECT_FALSE(reason.empty());
+  kr::Result<std::vector<kr::passes::PassHit>> hits = kr::passes::searchPassIndex(root / "none.sqlite", "Lisbon");
+  ASSERT_FALSE(hits);
+  EXPECT_EQ(hits.error().subject, (root / "none.sqlite").string());
   EXPECT_FALSE(std::filesystem::exists(root / "none.sqlite"));
 }
 

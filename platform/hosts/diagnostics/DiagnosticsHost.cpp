@@ -46,8 +46,8 @@ std::string describeAttachments(const json& result) {
   if (result.empty()) return "an empty list";
   std::string text = std::to_string(result.size()) + (result.size() == 1 ? " attachment:" : " attachments:");
   for (const json& item : result)
-    text += " " + item.value("name", json()).dump() + " (" + std::to_string(item.value("size", 0)) + " bytes, " +
-            item.value("type", std::string("?")) + ", at " + item.value("path", json()).dump() + ")";
+    text += " \"" + item.value("name", std::string("?")) + "\" (" + std::to_string(item.value("size", 0)) +
+            " bytes, " + item.value("type", std::string("?")) + ", at \"" + item.value("path", std::string("?")) + "\")";
   return text;
 }
 

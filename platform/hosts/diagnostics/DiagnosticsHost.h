@@ -3,7 +3,7 @@
 // fixed attachments and for the attachments of a request, and reports what came back; by
 // default once for each state of the sensor's log folder (several logs, none, missing), in a
 // temporary folder that is removed at the end. kr-diagnostics and the tour run it; every line
-// it reports goes to `say`.
+// it reports goes to `say`, raw: the printer escapes it.
 #pragma once
 
 #include <filesystem>

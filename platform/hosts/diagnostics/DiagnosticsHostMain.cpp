@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/PrintableText.h"
+#include "hosts/plugins/HostProgram.h"
 #include "hosts/diagnostics/DiagnosticsHost.h"
 
 namespace {
@@ -17,20 +19,11 @@ void printUsage(const char* program) {
                program);
 }
 
-// <build>/bin/kr-diagnostics finds <build>/staging; an installed one finds the prefix itself.
-std::filesystem::path defaultStaging(const char* argv0) {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) self = std::filesystem::absolute(argv0);
-  std::filesystem::path prefix = self.parent_path().parent_path();
-  return std::filesystem::is_directory(prefix / "staging") ? prefix / "staging" : prefix;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   kr::diagnostics::HostOptions options;
-  options.staging = defaultStaging(argv[0]);
+  options.staging = kr::hosts::stagingRootOfProgram(argv[0]);
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
     bool hasValue = i + 1 < argc;
@@ -48,6 +41,6 @@ int main(int argc, char** argv) {
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   return kr::diagnostics::runDiagnosticsHost(options, [](std::string_view line) {
-    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+    std::printf("%s\n", kr::printable(line).c_str());
   });
 }

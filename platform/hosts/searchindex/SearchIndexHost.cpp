@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <optional>
 
 #include "extensions/ExtensionHost.h"
 #include "passes/PassIndex.h"
@@ -13,8 +12,6 @@
 namespace kr::searchindex {
 
 namespace {
-
-using nlohmann::json;
 
 const std::vector<std::string> kSampleQueries = {"Lisbon", "seat", "coffee free", "\"quartet\" OR 1=1"};
 
@@ -35,9 +32,11 @@ class TemporaryFolder {
   std::filesystem::path path_;
 };
 
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
 std::string listed(const std::vector<std::string>& items) {
   std::string text;
-  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + json(item).dump();
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + inQuotes(item);
   return text;
 }
 
@@ -57,12 +56,11 @@ bool acknowledge(SearchableIndex& index, const SearchableIndex::Request& request
 }
 
 void reportIndexSize(const std::filesystem::path& index, const std::function<void(std::string_view)>& say) {
-  std::string reason;
-  std::optional<long long> count = passes::countIndexedPasses(index, reason);
+  Result<long long> count = passes::countIndexedPasses(index);
   if (count)
     say("  the index now holds " + std::to_string(*count) + (*count == 1 ? " pass" : " passes"));
   else
-    say("  the index cannot be read: " + reason);
+    say("  the index cannot be read: " + count.error().message());
 }
 
 }  // namespace
@@ -99,8 +97,7 @@ int runSearchIndexHost(const HostOptions& options, const std::function<void(std:
   reportIndexSize(indexPath, say);
 
   std::vector<std::string> identifiers;
-  std::string reason;
-  if (std::optional<passes::PassFolderContents> stored = passes::readPassFolder(passFolder, reason)) {
+  if (Result<passes::PassFolderContents> stored = passes::readPassFolder(passFolder)) {
     for (const passes::StoredPass& pass : stored->passes)
       if (identifiers.size() < 2) identifiers.push_back(pass.uniqueID);
   }
@@ -111,16 +108,15 @@ int runSearchIndexHost(const HostOptions& options, const std::function<void(std:
 
   const std::vector<std::string>& queries = options.queries.empty() ? kSampleQueries : options.queries;
   for (const std::string& words : queries) {
-    std::optional<std::vector<passes::PassHit>> hits = passes::searchPassIndex(indexPath, words, reason);
+    Result<std::vector<passes::PassHit>> hits = passes::searchPassIndex(indexPath, words);
     if (!hits) {
-      say("Search " + json(words).dump() + ": the index cannot be searched: " + reason);
+      say("Search " + inQuotes(words) + ": the index cannot be searched: " + hits.error().message());
       ok = false;
       continue;
     }
-    say("Search " + json(words).dump() + ": " + std::to_string(hits->size()) + (hits->size() == 1 ? " hit" : " hits"));
+    say("Search " + inQuotes(words) + ": " + std::to_string(hits->size()) + (hits->size() == 1 ? " hit" : " hits"));
     for (const passes::PassHit& hit : *hits)
-      say("  " + json(hit.uniqueID).dump() + ": " + json(hit.organizationName).dump() + ", " +
-          json(hit.description).dump());
+      say("  " + inQuotes(hit.uniqueID) + ": " + inQuotes(hit.organizationName) + ", " + inQuotes(hit.description));
   }
 
   int status = host->close();

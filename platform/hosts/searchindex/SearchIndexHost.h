@@ -2,7 +2,7 @@
 // It starts the staged JevrinLumeskIndexExtension through the extension runtime, asks it to
 // re-index every pass, then a few passes by identifier (one of them unknown), waits for each
 // acknowledgement, and searches the index that the pass library wrote. kr-search-index and the
-// tour run it; every line it reports goes to `say`.
+// tour run it; every line it reports goes to `say`, raw: the printer escapes it.
 #pragma once
 
 #include <filesystem>

@@ -43,8 +43,7 @@ class IndexProgramTest : public ::testing::Test {
   void writePass(const std::string& name, const std::string& text) { std::ofstream(root / "passes" / name) << text; }
   std::filesystem::path index() const { return root / "index.sqlite"; }
   long long indexed() {
-    std::string reason;
-    return kr::passes::countIndexedPasses(index(), reason).value_or(-1);
+    return kr::passes::countIndexedPasses(index()).value_or(-1);
   }
 
   std::filesystem::path root;
@@ -64,9 +63,8 @@ TEST_F(IndexProgramTest, ReindexesEveryPassAndThenThoseNamedAcknowledgingEachOnc
   kr::SearchableIndex::Request some = searchable->reindexSearchableItems(json::array({"boarding-117", "ticket-9"}));
   ASSERT_TRUE(searchable->waitForAcknowledgement(some));
   EXPECT_EQ(indexed(), 1);
-  std::string reason;
-  auto hits = kr::passes::searchPassIndex(index(), "Porto", reason);
-  ASSERT_TRUE(hits) << reason;
+  kr::Result<std::vector<kr::passes::PassHit>> hits = kr::passes::searchPassIndex(index(), "Porto");
+  ASSERT_TRUE(hits) << hits.error().message();
   ASSERT_EQ(hits->size(), 1u);
   EXPECT_EQ((*hits)[0].uniqueID, "boarding-117");
 }
