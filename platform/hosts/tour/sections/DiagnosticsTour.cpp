@@ -1,6 +1,5 @@
 // The biometric-log attachment provider: the diagnostics host starts SensorLogReport from the
 // staging tree once for each state of the sensor's log folder and shows what it attaches.
-#include "base/PrintableText.h"
 #include "hosts/diagnostics/DiagnosticsHost.h"
 #include "hosts/tour/TourSection.h"
 
@@ -9,7 +8,7 @@ namespace {
 void diagnosticsTour(kr::tour::Context& tour) {
   kr::diagnostics::HostOptions options;
   options.staging = tour.staging();
-  int status = kr::diagnostics::runDiagnosticsHost(options, [&](std::string_view line) { tour.say(kr::printable(line)); });
+  int status = kr::diagnostics::runDiagnosticsHost(options, [&](std::string_view line) { tour.say(line); });
   if (status != 0) tour.fail("the diagnostics host did not get the attachments it expected");
 }
 
