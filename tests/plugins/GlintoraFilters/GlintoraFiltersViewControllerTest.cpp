@@ -137,6 +137,14 @@ TEST_P(GlintoraFiltersProperty, IsDeclaredByTheClassAsTheProtocolDeclaresIt) {
   EXPECT_EQ(declared->type, row.type);
   EXPECT_EQ(declared->protocolName, row.protocolName);
   EXPECT_EQ(declared->attributesText(), row.attributes);
+  // The declaration only describes its methods: the class must define each one it names.
+  EXPECT_TRUE(kr::respondsTo(controllerClass(), kr::selectorNamed(declared->getter))) << declared->getter;
+  if (!declared->readOnly) {
+    EXPECT_TRUE(kr::respondsTo(controllerClass(), kr::selectorNamed(declared->setter))) << declared->setter;
+  }
+  if (!declared->storage.empty()) {
+    EXPECT_TRUE(kr::findInstanceVariable(controllerClass(), declared->storage)) << declared->storage;
+  }
   const kr::PropertyDescription* inProtocol = KR_PROTOCOL_OBJECT(GlintoraFilterPickerHost)->property(row.name);
   if (std::string(row.name) == "isExpanded") {
     EXPECT_EQ(inProtocol, nullptr) << "isExpanded is the class's own";

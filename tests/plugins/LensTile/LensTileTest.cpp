@@ -103,11 +103,28 @@ TEST_F(LensTileTest, IsAnAppLauncherTileOfTheSystem) {
   for (const kr::MethodDescription& method : kr::ownMethods(tileClass())) methods.push_back(method.selector->name);
   EXPECT_EQ(methods, (std::vector<std::string>{"didBeginInteraction", "handleTapWithTouchType:"}));
   EXPECT_TRUE(kr::ownMethods(tileClass()->metaclass()).empty()) << "no class methods of its own";
+  // The view controllers that it lists are ZPHContentModule's, answered by the base class.
+  KRProtocol* contentModule = KR_PROTOCOL_OBJECT(ZPHContentModule);
+  for (const char* name : {"contentViewController", "backgroundViewController"}) {
+    const kr::PropertyDescription* property = contentModule->property(name);
+    ASSERT_NE(property, nullptr) << name;
+    EXPECT_TRUE(property->readOnly && property->nonatomic) << name;
+    EXPECT_EQ(kr::findMethod(tileClass(), kr::selectorNamed(name))->owner, ZPHAppLauncherModule::classObject());
+  }
 
   std::optional<ExportedVersionData> data = exportedVersionData(std::string(KR_LENS_TILE_BUNDLE) + "/LensTile", "LensTile");
   ASSERT_TRUE(data);
   EXPECT_EQ(data->whatString, "@(#)PROGRAM:LensTile  PROJECT:Zephel-1\n");
   EXPECT_EQ(data->number, 1.0);
+}
+
+TEST_F(LensTileTest, ShowsItselfThroughTheBaseClassesContentViewController) {
+  kr::AutoreleaseScope scope;
+  VTViewController* content = kr::send(tile_, sel::contentViewController);
+  ASSERT_NE(content, nullptr);
+  EXPECT_TRUE(kr::send(content, sel::conformsToProtocol_, KR_PROTOCOL_OBJECT(ZPHContentModuleContentViewController)));
+  EXPECT_EQ(kr::send(tile_, sel::contentViewController), content) << "made once";
+  EXPECT_EQ(kr::send(tile_, sel::backgroundViewController), nullptr);
 }
 
 TEST_F(LensTileTest, BeginningAnInteractionTracesThenPrewarmsTheCameraForItsApp) {
