@@ -58,8 +58,12 @@ std::optional<ChannelRequest> decodeRequest(std::string_view line, ChannelError&
       request.target = RequestTarget::Object;
     } else if (*target == "class") {
       request.target = RequestTarget::Class;
+    } else if (target->is_object() && target->size() == 1 && target->contains("object") &&
+               (*target)["object"].is_number_unsigned()) {
+      request.target = RequestTarget::Object;
+      request.object = (*target)["object"].get<uint64_t>();
     } else {
-      error.message = "\"target\" must be \"object\" or \"class\"";
+      error.message = "\"target\" must be \"object\", \"class\" or {\"object\": id}";
       return std::nullopt;
     }
   }

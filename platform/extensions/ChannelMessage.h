@@ -2,6 +2,7 @@
 //
 //   host -> program   {"id": 7, "method": "didReceiveNotification:", "arguments": [...]}
 //                     {"id": 8, "method": "hostInterface", "target": "class"}
+//                     {"id": 9, "method": "handleIntent:completion:", "target": {"object": 12}, ...}
 //   program -> host   {"id": 7, "result": null}
 //                     {"id": 9, "error": {"code": "unknownMethod", "message": "..."}}
 //                     {"effect": "presentation", "sequence": 12, ...}
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,7 @@ inline constexpr std::string_view kWrongArgumentCount = "wrongArgumentCount";
 inline constexpr std::string_view kWrongArgumentKind = "wrongArgumentKind";
 inline constexpr std::string_view kMethodTypeMismatch = "methodTypeMismatch";
 inline constexpr std::string_view kNoPrincipal = "noPrincipal";
+inline constexpr std::string_view kUnknownObject = "unknownObject";
 inline constexpr std::string_view kUnencodableResult = "unencodableResult";
 }  // namespace channel_error
 
@@ -43,6 +46,8 @@ struct ChannelRequest {
   nlohmann::json id;  // an integer or a string
   std::string method;
   RequestTarget target = RequestTarget::Object;
+  // With the target {"object": id}: the id of an object that an earlier answer handed out.
+  std::optional<uint64_t> object;
   nlohmann::json arguments = nlohmann::json::array();
 };
 

@@ -127,6 +127,19 @@ ExtensionAnswer ExtensionHost::callClassMethod(std::string_view method, nlohmann
   return request({{"id", nextId_++}, {"method", method}, {"arguments", std::move(arguments)}, {"target", "class"}});
 }
 
+ExtensionAnswer ExtensionHost::callObject(const nlohmann::json& reference, std::string_view method,
+                                          nlohmann::json arguments) {
+  nlohmann::json id = reference.is_object() ? reference.value("id", nlohmann::json()) : nlohmann::json();
+  return request({{"id", nextId_++},
+                  {"method", method},
+                  {"arguments", std::move(arguments)},
+                  {"target", {{"object", std::move(id)}}}});
+}
+
+ExtensionAnswer ExtensionHost::release(nlohmann::json references) {
+  return request({{"id", nextId_++}, {"method", "$release"}, {"arguments", std::move(references)}});
+}
+
 ExtensionAnswer ExtensionHost::request(nlohmann::json message) {
   nlohmann::json id = message["id"];
   if (channel_ < 0 || !writer_.write(messageLine(message))) return failedAnswer("programEnded", "the channel is closed");

@@ -67,6 +67,12 @@ class KR_EXPORT ExtensionHost {
   // Calls a method of the principal object, or of the principal class, and waits for its answer.
   ExtensionAnswer call(std::string_view method, nlohmann::json arguments = nlohmann::json::array());
   ExtensionAnswer callClassMethod(std::string_view method, nlohmann::json arguments = nlohmann::json::array());
+  // Calls a method of an object that an earlier answer handed out, given as that answer named it
+  // ({"$object": "reference", "class": ..., "id": ...}); the program holds it until released.
+  ExtensionAnswer callObject(const nlohmann::json& reference, std::string_view method,
+                             nlohmann::json arguments = nlohmann::json::array());
+  // Lets go of objects that answers handed out (an array of their references).
+  ExtensionAnswer release(nlohmann::json references);
   // Sends `line` as it stands (bad input included) and waits for the next answer.
   ExtensionAnswer sendLine(std::string_view line);
 

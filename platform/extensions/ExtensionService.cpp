@@ -40,6 +40,7 @@ ExtensionService::ExtensionService(KRClass* principalClass, const ExtensionPoint
 
 ExtensionService::~ExtensionService() {
   AutoreleaseScope scope;
+  handedOut_.clear();
   principal_.reset();
   preparation_.reset();
 }
@@ -64,10 +65,36 @@ nlohmann::json ExtensionService::builtIn(const ChannelRequest& request) {
     return resultAnswer(request.id, {{"program", program_},
                                      {"principalClass", principalClass_->name()},
                                      {"extensionPoint", point_ ? nlohmann::json(point_->name) : nlohmann::json()},
-                                     {"process", static_cast<int64_t>(getpid())}});
+                                     {"process", static_cast<int64_t>(getpid())},
+                                     {"principalMade", principal_ != nullptr}});
   }
+  if (request.method == "$release") return release(request);
   return errorAnswer({request.id, channel_error::kUnknownMethod,
-                      "no built-in request is named " + inQuotes(request.method) + " (there is \"$info\")"});
+                      "no built-in request is named " + inQuotes(request.method) +
+                          " (there are \"$info\" and \"$release\")"});
+}
+
+// {"method": "$release", "arguments": [reference...]}: the service lets go of those objects.
+nlohmann::json ExtensionService::release(const ChannelRequest& request) {
+  std::vector<uint64_t> ids;
+  for (std::size_t index = 0; index < request.arguments.size(); ++index) {
+    const nlohmann::json& reference = request.arguments[index];
+    auto id = reference.is_object() ? reference.find("id") : reference.end();
+    if (!reference.is_object() || reference.value("$object", nlohmann::json()) != "reference" ||
+        id == reference.end() || !id->is_number_unsigned()) {
+      return errorAnswer({request.id, channel_error::kWrongArgumentKind,
+                          "arguments[" + std::to_string(index) + "]: expected a reference that an answer handed out"});
+    }
+    if (!handedOut_.count(id->get<uint64_t>())) {
+      return errorAnswer({request.id, channel_error::kUnknownObject,
+                          "arguments[" + std::to_string(index) + "]: no object with the id " + id->dump() +
+                              " is held for the host"});
+    }
+    ids.push_back(id->get<uint64_t>());
+  }
+  AutoreleaseScope scope;
+  for (uint64_t id : ids) handedOut_.erase(id);
+  return resultAnswer(request.id, nullptr);
 }
 
 nlohmann::json ExtensionService::handle(std::string_view line) {
@@ -91,19 +118,30 @@ nlohmann::json ExtensionService::handle(const ChannelRequest& request) {
                         inQuotes(request.method) + " takes " + argumentCountText(method->argumentCount) + ", got " +
                             std::to_string(request.arguments.size())});
   }
-  KRObject* receiver = forClass ? static_cast<KRObject*>(principalClass_) : principal();
-  if (!receiver) return errorAnswer({request.id, channel_error::kNoPrincipal, principalProblem_});
+  KRObject* receiver = nullptr;
+  if (request.object) {
+    auto held = handedOut_.find(*request.object);
+    if (held == handedOut_.end()) {
+      return errorAnswer({request.id, channel_error::kUnknownObject,
+                          "no object with the id " + std::to_string(*request.object) + " is held for the host"});
+    }
+    receiver = held->second;
+  } else {
+    receiver = forClass ? static_cast<KRObject*>(principalClass_) : principal();
+    if (!receiver) return errorAnswer({request.id, channel_error::kNoPrincipal, principalProblem_});
+  }
+  const char* receiverName = forClass ? principalClass_->name() : receiver->isa()->name();
 
   // Found on the receiver's own class chain, so overrides answer and a missing method is never sent.
   std::optional<MethodDescription> found = findMethod(receiver->isa(), method->message->selector());
   if (!found) {
     return errorAnswer({request.id, channel_error::kNotImplemented,
-                        std::string(forClass ? "class " : "") + principalClass_->name() + " does not implement " +
+                        std::string(forClass ? "class " : "") + receiverName + " does not implement " +
                             (forClass ? "class method " : "") + inQuotes(request.method)});
   }
   if (found->types != method->message->types()) {
     return errorAnswer({request.id, channel_error::kMethodTypeMismatch,
-                        std::string(principalClass_->name()) + " implements " + inQuotes(request.method) +
+                        std::string(receiverName) + " implements " + inQuotes(request.method) +
                             " with the types \"" + found->types + "\", not \"" + method->message->types() + "\""});
   }
 
@@ -114,6 +152,11 @@ nlohmann::json ExtensionService::handle(const ChannelRequest& request) {
   if (!method->invoke(found->implementation, receiver, request.arguments, reader, writer, result)) {
     if (reader.failed()) return errorAnswer({request.id, channel_error::kWrongArgumentKind, reader.error()});
     return errorAnswer({request.id, channel_error::kUnencodableResult, writer.error()});
+  }
+  // The host now holds what the answer names: the service keeps each object for it.
+  for (const KRObject* object : writer.referenced()) {
+    uint64_t id = objectReference(object)["id"].get<uint64_t>();
+    handedOut_.try_emplace(id, const_cast<KRObject*>(object));
   }
   return resultAnswer(request.id, std::move(result));
 }

@@ -8,10 +8,16 @@
 // (RequestMethod.h) and the receiver implements it with the registered type; every other
 // request is answered with an error that names the problem, and the service goes on serving.
 //
+// An object that an answer names by reference (a handler that a method made, say) is held by
+// the service on the host's behalf, so that later requests may go to it ({"target": {"object":
+// id}}), until the host lets go of it with the built-in "$release" or the service ends.
+//
 // A service belongs to the program's main thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -42,6 +48,7 @@ class KR_EXPORT ExtensionService {
 
  private:
   nlohmann::json builtIn(const ChannelRequest& request);
+  nlohmann::json release(const ChannelRequest& request);
 
   KRClass* principalClass_;
   const ExtensionPoint* point_;
@@ -50,6 +57,7 @@ class KR_EXPORT ExtensionService {
   Strong<KRObject> preparation_;  // what the extension point made for the principal
   bool principalTried_ = false;
   std::string principalProblem_;
+  std::unordered_map<uint64_t, Strong<KRObject>> handedOut_;  // by the id of their references
 };
 
 // Serves `service` on the channel until the host closes it, from the calling thread's run loop

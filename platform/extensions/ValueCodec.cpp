@@ -248,6 +248,7 @@ nlohmann::json ValueWriter::reference(const KRObject* object) const {
   nlohmann::json description = objectReference(object);
   if (description.is_null()) return description;
   description["$object"] = "reference";
+  referenced_.push_back(object);
   if (object == principal_) description["principal"] = true;
   return description;
 }

@@ -94,6 +94,8 @@ class KR_EXPORT ValueWriter {
   nlohmann::json write(const KRObject* object);
   // A reference to an object: {"$object": "reference", "class": ..., "id": ...}.
   nlohmann::json reference(const KRObject* object) const;
+  // Every object written as a reference so far, so that whoever sends the value can keep them.
+  const std::vector<const KRObject*>& referenced() const { return referenced_; }
 
   void fail(std::string_view reason);
   bool failed() const { return !error_.empty(); }
@@ -103,6 +105,7 @@ class KR_EXPORT ValueWriter {
   nlohmann::json writeDictionary(const KRObject* object);
 
   const KRObject* principal_;
+  mutable std::vector<const KRObject*> referenced_;
   int depth_ = 0;
   std::string error_;
 };

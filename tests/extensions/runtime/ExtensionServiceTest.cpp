@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "ServiceTestPrincipal.h"
@@ -39,7 +40,7 @@ const ServiceCase kAnswers[] = {
     {"ClassMethod", R"({"id":7,"method":"serviceTestClassName","target":"class"})",
      R"({"id":7,"result":"ServiceTestPrincipal"})"},
     {"BuiltIn", R"({"id":8,"method":"$info"})",
-     R"({"id":8,"result":{"program":"ServiceTest","principalClass":"ServiceTestPrincipal","extensionPoint":null,"process":0}})"},
+     R"({"id":8,"result":{"program":"ServiceTest","principalClass":"ServiceTestPrincipal","extensionPoint":null,"process":0,"principalMade":false}})"},
 };
 
 struct ServiceError {
@@ -73,6 +74,14 @@ const ServiceError kErrors[] = {
      "unknown member \"priority\"", 1},
     {"UnknownMethod", R"({"id":1,"method":"launchRockets:","arguments":[1]})", "unknownMethod",
      "a method named 'launchRockets:'", 1},
+    {"TargetObjectNotAnId", R"({"id":1,"method":"serviceTestSelf","target":{"object":"first"}})",
+     "malformedMessage", "\"target\" must be", 1},
+    {"TargetObjectNeverHandedOut", R"({"id":1,"method":"serviceTestSelf","target":{"object":987654}})",
+     "unknownObject", "no object with the id 987654 is held for the host", 1},
+    {"ReleaseOfAnObjectNeverHandedOut", R"({"id":1,"method":"$release","arguments":[{"$object":"reference","id":987654}]})",
+     "unknownObject", "arguments[0]: no object with the id 987654", 1},
+    {"ReleaseOfSomethingElse", R"({"id":1,"method":"$release","arguments":[5]})", "wrongArgumentKind",
+     "arguments[0]: expected a reference", 1},
     {"UnknownBuiltIn", R"({"id":1,"method":"$shutdown"})", "unknownMethod", "'$shutdown'", 1},
     {"InstanceMethodAsClassMethod", R"({"id":1,"method":"serviceTestSelf","target":"class"})", "unknownMethod",
      "a class method named 'serviceTestSelf'", 1},
@@ -166,6 +175,35 @@ TEST_F(ServiceTest, TheReceiverHandedBackIsMarkedAsThePrincipal) {
   EXPECT_EQ(got["result"]["class"], "ServiceTestPrincipal");
   EXPECT_EQ(got["result"]["principal"], true);
   EXPECT_EQ(got["result"], answer(R"({"id":2,"method":"serviceTestSelf"})")["result"]);
+}
+
+TEST_F(ServiceTest, AnObjectThatAnAnswerNamedTakesRequestsUntilTheHostReleasesIt) {
+  int before = othersAlive;
+  json made = answer(R"({"id":1,"method":"serviceTestMakeAnother"})")["result"];
+  ASSERT_EQ(made["$object"], "reference") << made;
+  EXPECT_FALSE(made.contains("principal"));
+  EXPECT_EQ(othersAlive, before + 1) << "the service holds the object for the host";
+
+  json target = {{"object", made["id"]}};
+  json again = answer(json{{"id", 2}, {"method", "serviceTestSelf"}, {"target", target}}.dump());
+  EXPECT_EQ(again["result"], made);
+  json negated = answer(json{{"id", 3}, {"method", "serviceTestNegate:"}, {"arguments", {true}}, {"target", target}}.dump());
+  EXPECT_EQ(negated["result"], false);
+
+  EXPECT_EQ(answer(json{{"id", 4}, {"method", "$release"}, {"arguments", {made}}}.dump())["result"], nullptr);
+  EXPECT_EQ(othersAlive, before);
+  json gone = answer(json{{"id", 5}, {"method", "serviceTestSelf"}, {"target", target}}.dump());
+  EXPECT_EQ(gone["error"]["code"], "unknownObject");
+}
+
+TEST_F(ServiceTest, ObjectsMadeOneAfterTheOtherAreNamedApart) {
+  // Each is released before the next is made, which then often lives where an earlier one did.
+  std::set<json> ids;
+  for (int round = 0; round < 50; ++round) {
+    json made = answer(R"({"id":1,"method":"serviceTestMakeAnother"})")["result"];
+    EXPECT_TRUE(ids.insert(made["id"]).second) << "id " << made["id"] << " named two objects";
+    answer(json{{"id", 2}, {"method", "$release"}, {"arguments", {made}}}.dump());
+  }
 }
 
 TEST_F(ServiceTest, AClosureArgumentPostsEachCallWithItsLabelAndArguments) {

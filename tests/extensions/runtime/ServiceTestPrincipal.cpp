@@ -8,6 +8,25 @@
 #include "system/RunLoop.h"
 
 int principalsMade = 0;
+int othersAlive = 0;
+
+namespace {
+
+// Counts its instances, so that a test sees when the service lets go of one.
+class ServiceTestOther : public ServiceTestPrincipal {
+  KR_OBJECT(ServiceTestOther);
+
+ public:
+  KRObject* init() {
+    ++othersAlive;
+    return this;
+  }
+  ~ServiceTestOther() override { --othersAlive; }
+};
+
+}  // namespace
+
+KRObject* ServiceTestPrincipal::makeAnother() { return kr::autorelease(kr::create<ServiceTestOther>()); }
 
 void ServiceTestPrincipal::nowAndLater(KRString* text) {
   std::string said = text ? text->text() : "";
@@ -28,9 +47,11 @@ KR_CLASS(ServiceTestPrincipal, KRObject, kr::instanceMethod<&ServiceTestPrincipa
          kr::instanceMethod<&ServiceTestPrincipal::self>(sel::serviceTestSelf),
          kr::instanceMethod<&ServiceTestPrincipal::call>(sel::serviceTestCall_with_),
          kr::instanceMethod<&ServiceTestPrincipal::nowAndLater>(sel::serviceTestNowAndLater_),
+         kr::instanceMethod<&ServiceTestPrincipal::makeAnother>(sel::serviceTestMakeAnother),
          kr::classMethod<&ServiceTestPrincipal::className>(sel::serviceTestClassName))
 KR_CLASS(ServiceTestIntent, KRObject, kr::instanceMethod<&ServiceTestIntent::setLabel>(sel::setServiceTestLabel_))
 KR_DESCRIBABLE_CLASS(ServiceTestIntent)
+KR_CLASS(ServiceTestOther, ServiceTestPrincipal, kr::instanceMethod<&ServiceTestOther::init>(sel::init))
 KR_CLASS(ServiceTestRefusing, KRObject, kr::instanceMethod<&ServiceTestRefusing::init>(sel::init))
 
 KR_EXTENSION_REQUESTS(serviceTest, kr::objectRequest(sel::serviceTestEcho_), kr::objectRequest(sel::serviceTestLength_),
@@ -38,5 +59,6 @@ KR_EXTENSION_REQUESTS(serviceTest, kr::objectRequest(sel::serviceTestEcho_), kr:
                       kr::objectRequest(sel::serviceTestHalve_), kr::objectRequest(sel::serviceTestGrow_),
                       kr::objectRequest(sel::serviceTestSelf), kr::objectRequest(sel::serviceTestCall_with_),
                       kr::objectRequest(sel::serviceTestMissing), kr::objectRequest(sel::serviceTestRetyped),
-                      kr::objectRequest(sel::serviceTestNowAndLater_), kr::classRequest(sel::serviceTestClassName))
+                      kr::objectRequest(sel::serviceTestNowAndLater_), kr::objectRequest(sel::serviceTestMakeAnother),
+                      kr::classRequest(sel::serviceTestClassName))
 

@@ -21,6 +21,9 @@ KR_MESSAGE(serviceTestMissing, "serviceTestMissing", void());
 KR_MESSAGE(serviceTestRetyped, "serviceTestRetyped", void());
 KR_MESSAGE(serviceTestClassName, "serviceTestClassName", KRString*());
 KR_MESSAGE(serviceTestNowAndLater_, "serviceTestNowAndLater:", void(KRString*));
+KR_MESSAGE(serviceTestMakeAnother, "serviceTestMakeAnother", KRObject*());
+
+extern int othersAlive;
 
 extern int principalsMade;
 
@@ -39,6 +42,8 @@ class ServiceTestPrincipal : public KRObject {
   double halve(double value) { return value / 2; }
   KRSize grow(KRSize size) { return {size.width * 2, size.height * 2}; }
   KRObject* self() { return this; }
+  // A new object of the class that nothing in the program keeps, autoreleased.
+  KRObject* makeAnother();
   void call(KRClosure<void(KRString*)>* closure, KRString* text) { (*closure)(text); }
   static KRString* className(KRClass*) { return KR_STR("ServiceTestPrincipal"); }
   // Posts "testNow" at once and "testLater" from the main run loop, later.
