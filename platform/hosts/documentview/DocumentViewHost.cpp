@@ -1,0 +1,121 @@
+#include "hosts/documentview/DocumentViewHost.h"
+
+#include <memory>
+
+#include "base/KRArray.h"
+#include "extensions/ExtensionHost.h"
+#include "extensions/ValueCodec.h"
+#include "interfaces/KRTunnixInterface.h"
+#include "runtime/Autorelease.h"
+
+namespace kr::documentview {
+
+namespace {
+
+using nlohmann::json;
+
+// Text from the program as a JSON string literal: quotes, controls and everything beyond ASCII
+// escaped, so that nothing it says can change what the terminal shows.
+std::string literal(const json& text) { return text.dump(-1, ' ', true); }
+
+std::string describeMethod(const json& method) {
+  std::string text = literal(method.value("name", json())) + " (types " + literal(method.value("types", json()));
+  text += method.value("required", false) ? ", required" : ", optional";
+  text += method.value("oneway", false) ? ", one-way" : ", with a reply";
+  json classes = method.value("argumentClasses", json::array());
+  text += ", argument classes " + (classes.empty() ? std::string("any") : literal(classes)) + ")";
+  return text;
+}
+
+// Asks for one description twice; reports it and whether both answers named one object.
+json askTwice(ExtensionHost& host, const char* method, std::vector<json>& answers, Report& report) {
+  for (int time = 0; time < 2; ++time) {
+    ExtensionAnswer answer = host.callClassMethod(method);
+    if (!answer.succeeded()) {
+      report.failures.push_back(std::string(method) + " failed: " + answer.errorCode + ": " + literal(answer.errorMessage));
+      return nullptr;
+    }
+    answers.push_back(answer.result);
+  }
+  const json& first = answers[0];
+  if (first.is_null()) {
+    report.lines.push_back(std::string(method) + ": no description (null), both times");
+    return first;
+  }
+  bool same = answers[1].is_object() && answers[1].value("id", json()) == first.value("id", json());
+  report.lines.push_back(std::string(method) + ": description #" + first.value("id", json()).dump() + " of " +
+                         literal(first.value("protocol", json())) +
+                         (same ? ", the same object both times" : ", a different object the second time"));
+  if (!same) report.failures.push_back(std::string(method) + " handed out two different descriptions");
+  for (const json& described : first.value("methods", json::array()))
+    report.lines.push_back("  method " + describeMethod(described));
+  return first;
+}
+
+}  // namespace
+
+Report driveDocumentViewProgram(const std::filesystem::path& program, std::chrono::milliseconds timeout) {
+  Report report;
+  ExtensionHost::Options options;
+  options.timeout = timeout;
+  std::string why;
+  std::unique_ptr<ExtensionHost> host = ExtensionHost::start(program, options, &why);
+  if (!host) {
+    report.failures.push_back(why);
+    return report;
+  }
+  ExtensionAnswer info = host->call("$info");
+  if (info.succeeded()) {
+    report.lines.push_back("Started " + program.filename().string() + ": its principal class " +
+                           literal(info.result.value("principalClass", "")) + " serves " +
+                           literal(info.result.value("extensionPoint", json())) + ".");
+  }
+
+  json extension = askTwice(*host, "extensionInterface", report.extensionInterfaceAnswers, report);
+  json hostSide = askTwice(*host, "hostInterface", report.hostInterfaceAnswers, report);
+  if (extension.is_object() && hostSide.is_object()) {
+    bool different = extension.value("id", json()) != hostSide.value("id", json());
+    report.lines.push_back(std::string("The two descriptions are ") + (different ? "two different objects." : "one object."));
+    if (!different) report.failures.push_back("both methods handed out the same description");
+  }
+
+  // The connection holds the extension interface and checks each message against it.
+  AutoreleaseScope scope;
+  ValueReader reader("extensionInterface");
+  Strong<KRObject> read = extension.is_null() ? nullptr : reader.read(extension);
+  auto* interface = objectCast<KRTunnixInterface>(read.get());
+  if (reader.failed()) report.failures.push_back("the extension interface could not be read: " + reader.error());
+  if (interface) {
+    struct Message {
+      const char* words;
+      json argument;
+      bool expectsReply;
+    };
+    const Message messages[] = {
+        {"hostToExtension: with a dictionary, no reply awaited", {{"page", 3}, {"action", "show"}}, false},
+        {"hostToExtension: with a string in place of the dictionary", "page 3", false},
+        {"hostToExtension: with a dictionary, awaiting a reply", {{"page", 4}}, true},
+    };
+    report.lines.push_back("Checked against the extension interface, as the connection would:");
+    for (const Message& message : messages) {
+      ValueReader arguments("message");
+      Strong<KRObject> values = arguments.read(json::array({message.argument}));
+      MessageCheck check = interface->checkMessage("hostToExtension:", objectCast<KRArray>(values.get()),
+                                                   message.expectsReply);
+      report.verdicts.push_back({message.words, check.accepted, check.reason});
+      report.lines.push_back(std::string("  ") + message.words + ": " +
+                             (check.accepted ? "delivered" : "refused, " + check.reason));
+    }
+  }
+
+  ExtensionAnswer after = host->call("$info");
+  report.principalMade = !after.succeeded() || after.result.value("principalMade", true);
+  report.lines.push_back(report.principalMade ? "The program made an instance of its principal class."
+                                              : "The program never made an instance of its principal class.");
+  report.exitStatus = host->close();
+  if (report.exitStatus != 0)
+    report.failures.push_back("the program ended with status " + std::to_string(report.exitStatus));
+  return report;
+}
+
+}  // namespace kr::documentview
