@@ -1,6 +1,5 @@
 #include "TunnixExtensionInterface.h"
 
-#include "documentview/DocumentViewExtension.h"
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/Once.h"

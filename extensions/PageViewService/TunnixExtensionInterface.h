@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base/KRDictionary.h"
+#include "documentview/DocumentViewExtension.h"
 #include "interfaces/KRTunnixInterface.h"
 #include "runtime/KRObject.h"
 #include "runtime/KRProtocol.h"
