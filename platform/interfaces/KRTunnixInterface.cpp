@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "extensions/Effect.h"
+#include "system/Effect.h"
 #include "extensions/ValueCodec.h"
 #include "runtime/Autorelease.h"
 #include "runtime/Introspection.h"
@@ -48,31 +48,31 @@ const kr::InterfaceMethod* KRTunnixInterface::method(std::string_view name) cons
   return nullptr;
 }
 
-kr::MessageCheck KRTunnixInterface::checkMessage(std::string_view name, KRArray* arguments, bool expectsReply) const {
+kr::Result<void> KRTunnixInterface::checkMessage(std::string_view name, KRArray* arguments, bool expectsReply) const {
   const kr::InterfaceMethod* found = method(name);
-  if (!found) return {false, protocolName_ + " has no method '" + std::string(name) + "'"};
+  if (!found) return kr::Failure{protocolName_, "has no method '" + std::string(name) + "'"};
+  const std::string subject = "'" + found->name + "'";
   std::size_t expected = argumentCount(found->name);
   std::size_t given = arguments ? arguments->count() : 0;
   if (given != expected) {
-    return {false, "'" + found->name + "' takes " + std::to_string(expected) + " argument" +
-                       (expected == 1 ? "" : "s") + ", the message carries " + std::to_string(given)};
+    return kr::Failure{subject, "takes " + std::to_string(expected) + " argument" + (expected == 1 ? "" : "s") +
+                                    ", the message carries " + std::to_string(given)};
   }
   for (std::size_t index = 0; index < given; ++index) {
     KRObject* argument = arguments->objectAtIndex(index);
-    if (found->argumentClasses.empty() || !argument) continue;
+    if (found->argumentClasses.empty()) continue;
     bool allowed = std::any_of(found->argumentClasses.begin(), found->argumentClasses.end(), [&](const std::string& name) {
       KRClass* cls = kr::lookUpClass(name);
       return cls && kr::isKindOf(argument, cls);
     });
     if (!allowed) {
-      return {false, "argument " + std::to_string(index + 1) + " of '" + found->name + "' is " +
-                         kr::ValueReader::article(argument->isa()->name()) + ", not " +
-                         kr::ValueReader::article(found->argumentClasses.front())};
+      return kr::Failure{"argument " + std::to_string(index + 1) + " of " + subject,
+                         "is " + kr::ValueReader::article(argument->isa()->name()) + ", not " +
+                             kr::ValueReader::article(found->argumentClasses.front())};
     }
   }
-  if (expectsReply && found->oneway)
-    return {false, "'" + found->name + "' is one-way: it sends no reply, so none can be awaited"};
-  return {true, {}};
+  if (expectsReply && found->oneway) return kr::Failure{subject, "is one-way: it sends no reply, so none can be awaited"};
+  return {};
 }
 
 KR_EXPORTED_CLASS(KRTunnixInterface, KRObject,

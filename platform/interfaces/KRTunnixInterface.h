@@ -2,7 +2,7 @@
 //
 //   KRTunnixInterface* interface =
 //       kr::send(KRTunnixInterface::classObject(), sel::interfaceWithProtocol_, KR_PROTOCOL_OBJECT(SomeProtocol));
-//   kr::MessageCheck check = interface->checkMessage("hostToExtension:", arguments, false);
+//   kr::Result<void> delivered = interface->checkMessage("hostToExtension:", arguments, false);
 //
 // A description holds the protocol's name and each of its instance methods (those of the
 // protocols it refines too, but not the root object protocol's): the method's name, its full
@@ -25,6 +25,7 @@
 #include "runtime/KRProtocol.h"
 #include "runtime/Message.h"
 #include "runtime/Strong.h"
+#include "support/Result.h"
 
 namespace kr {
 
@@ -35,12 +36,6 @@ struct InterfaceMethod {
   bool oneway = false;
   // The classes an object argument may be an instance of; empty: any class.
   std::vector<std::string> argumentClasses;
-};
-
-// Whether a connection may deliver a message, and why not.
-struct MessageCheck {
-  bool accepted = false;
-  std::string reason;  // empty when accepted
 };
 
 }  // namespace kr
@@ -61,7 +56,8 @@ class KR_EXPORT KRTunnixInterface : public KRObject {
   // Checks a message: its method is one of the interface's, it carries one argument for each of
   // the method's, each object argument is of an allowed class (null passes), and no reply is
   // expected from a one-way method.
-  kr::MessageCheck checkMessage(std::string_view name, KRArray* arguments, bool expectsReply) const;
+  // The failure names the method or argument and says why it may not be delivered.
+  kr::Result<void> checkMessage(std::string_view name, KRArray* arguments, bool expectsReply) const;
 
  protected:
   KRTunnixInterface() = default;

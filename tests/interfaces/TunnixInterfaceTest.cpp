@@ -88,14 +88,14 @@ std::vector<MessageCase> messageCases() {
       {"ReplyFromAMethodThatHasOne", "testAsk:reply:", {KRString::make("a"), KRNumber::make(int64_t{1})}, true, nullptr},
       {"InheritedMethod", "testPing:", {KRString::make("ping")}, false, nullptr},
       {"ArgumentOfAnotherClass", "testNotify:", {KRString::make("page 3")}, false,
-       "argument 1 of 'testNotify:' is a KRString, not a KRDictionary"},
+       "argument 1 of 'testNotify:': is a KRString, not a KRDictionary"},
       {"ReplyAwaitedFromAOneWayMethod", "testNotify:", {dictionary()}, true,
-       "'testNotify:' is one-way: it sends no reply, so none can be awaited"},
+       "'testNotify:': is one-way: it sends no reply, so none can be awaited"},
       {"TooFewArguments", "testAsk:reply:", {KRString::make("a")}, false,
-       "'testAsk:reply:' takes 2 arguments, the message carries 1"},
-      {"UnknownMethod", "testLaunch:", {dictionary()}, false, "TestInterfaceProtocol has no method 'testLaunch:'"},
-      {"RootObjectMethod", "isEqual:", {dictionary()}, false, "TestInterfaceProtocol has no method 'isEqual:'"},
-      {"ClassMethod", "testMake", {}, false, "TestInterfaceProtocol has no method 'testMake'"},
+       "'testAsk:reply:': takes 2 arguments, the message carries 1"},
+      {"UnknownMethod", "testLaunch:", {dictionary()}, false, "TestInterfaceProtocol: has no method 'testLaunch:'"},
+      {"RootObjectMethod", "isEqual:", {dictionary()}, false, "TestInterfaceProtocol: has no method 'isEqual:'"},
+      {"ClassMethod", "testMake", {}, false, "TestInterfaceProtocol: has no method 'testMake'"},
   };
 }
 
@@ -105,9 +105,11 @@ TEST_P(MessageCheckTest, DeliversOnlyWhatTheInterfaceDeclares) {
   kr::AutoreleaseScope scope;
   KRTunnixInterface* interface = describe(KR_PROTOCOL_OBJECT(TestInterfaceProtocol));
   kr::Strong<KRArray> arguments = KRArray::make(GetParam().arguments);
-  kr::MessageCheck check = interface->checkMessage(GetParam().method, arguments, GetParam().expectsReply);
-  EXPECT_EQ(check.accepted, GetParam().reason == nullptr) << check.reason;
-  EXPECT_EQ(check.reason, GetParam().reason ? GetParam().reason : "");
+  kr::Result<void> check = interface->checkMessage(GetParam().method, arguments, GetParam().expectsReply);
+  ASSERT_EQ(bool(check), GetParam().reason == nullptr) << (check ? "" : check.error().message());
+  if (!check) {
+    EXPECT_EQ(check.error().message(), GetParam().reason);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, MessageCheckTest, ::testing::ValuesIn(messageCases()),

@@ -14,16 +14,18 @@ namespace {
 
 using nlohmann::json;
 
-// Text from the program as a JSON string literal: quotes, controls and everything beyond ASCII
-// escaped, so that nothing it says can change what the terminal shows.
-std::string literal(const json& text) { return text.dump(-1, ' ', true); }
+std::string textOf(const json& value, const char* key) {
+  return value.is_object() && value.value(key, json()).is_string() ? value[key].get<std::string>() : "?";
+}
 
 std::string describeMethod(const json& method) {
-  std::string text = literal(method.value("name", json())) + " (types " + literal(method.value("types", json()));
+  std::string text = textOf(method, "name") + " (types \"" + textOf(method, "types") + "\"";
   text += method.value("required", false) ? ", required" : ", optional";
   text += method.value("oneway", false) ? ", one-way" : ", with a reply";
   json classes = method.value("argumentClasses", json::array());
-  text += ", argument classes " + (classes.empty() ? std::string("any") : literal(classes)) + ")";
+  std::string names;
+  for (const json& name : classes) names += (names.empty() ? "" : ", ") + (name.is_string() ? name.get<std::string>() : "?");
+  text += ", argument classes " + (names.empty() ? std::string("any") : names) + ")";
   return text;
 }
 
@@ -32,7 +34,7 @@ json askTwice(ExtensionHost& host, const char* method, std::vector<json>& answer
   for (int time = 0; time < 2; ++time) {
     ExtensionAnswer answer = host.callClassMethod(method);
     if (!answer.succeeded()) {
-      report.failures.push_back(std::string(method) + " failed: " + answer.errorCode + ": " + literal(answer.errorMessage));
+      report.failures.push_back(std::string(method) + " failed: " + answer.errorCode + ": " + answer.errorMessage);
       return nullptr;
     }
     answers.push_back(answer.result);
@@ -44,7 +46,7 @@ json askTwice(ExtensionHost& host, const char* method, std::vector<json>& answer
   }
   bool same = answers[1].is_object() && answers[1].value("id", json()) == first.value("id", json());
   report.lines.push_back(std::string(method) + ": description #" + first.value("id", json()).dump() + " of " +
-                         literal(first.value("protocol", json())) +
+                         textOf(first, "protocol") +
                          (same ? ", the same object both times" : ", a different object the second time"));
   if (!same) report.failures.push_back(std::string(method) + " handed out two different descriptions");
   for (const json& described : first.value("methods", json::array()))
@@ -67,8 +69,8 @@ Report driveDocumentViewProgram(const std::filesystem::path& program, std::chron
   ExtensionAnswer info = host->call("$info");
   if (info.succeeded()) {
     report.lines.push_back("Started " + program.filename().string() + ": its principal class " +
-                           literal(info.result.value("principalClass", "")) + " serves " +
-                           literal(info.result.value("extensionPoint", json())) + ".");
+                           textOf(info.result, "principalClass") + " serves the extension point \"" +
+                           textOf(info.result, "extensionPoint") + "\".");
   }
 
   json extension = askTwice(*host, "extensionInterface", report.extensionInterfaceAnswers, report);
@@ -100,11 +102,11 @@ Report driveDocumentViewProgram(const std::filesystem::path& program, std::chron
     for (const Message& message : messages) {
       ValueReader arguments("message");
       Strong<KRObject> values = arguments.read(json::array({message.argument}));
-      MessageCheck check = interface->checkMessage("hostToExtension:", objectCast<KRArray>(values.get()),
+      Result<void> check = interface->checkMessage("hostToExtension:", objectCast<KRArray>(values.get()),
                                                    message.expectsReply);
-      report.verdicts.push_back({message.words, check.accepted, check.reason});
-      report.lines.push_back(std::string("  ") + message.words + ": " +
-                             (check.accepted ? "delivered" : "refused, " + check.reason));
+      std::string reason = check ? std::string() : check.error().message();
+      report.verdicts.push_back({message.words, bool(check), reason});
+      report.lines.push_back(std::string("  ") + message.words + ": " + (check ? "delivered" : "refused: " + reason));
     }
   }
 

@@ -7,9 +7,9 @@
 // It asks for each description twice (a description is one object for the life of the
 // program), reads them, and checks three messages against the extension interface as the
 // connection would before delivering them: a well-formed hostToExtension:, one whose argument
-// is not a dictionary, and one that expects a reply from the one-way method. Texts that came
-// from the program are escaped where they are reported. One call drives one program and
-// belongs to the calling thread.
+// is not a dictionary, and one that expects a reply from the one-way method. The report holds
+// texts from the program as they came: escape them where they are printed. One call drives one
+// program and belongs to the calling thread.
 #pragma once
 
 #include <chrono>

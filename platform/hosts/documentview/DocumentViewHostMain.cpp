@@ -1,40 +1,30 @@
 // kr-document-view-host: starts the staged PDF view service extension, asks it for the
 // descriptions of its two interfaces, checks three messages against the extension interface and
 // prints what happened.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "base/PrintableText.h"
 #include "extensions/ExtensionHost.h"
+#include "hosts/plugins/HostProgram.h"
 #include "hosts/documentview/DocumentViewHost.h"
 
 namespace {
 
-void printUsage(const char* program) {
-  std::fprintf(stderr,
+void printUsage(std::FILE* out, const char* program) {
+  std::fprintf(out,
                "usage: %s [--staging FOLDER] [PROGRAM]\n"
                "Drives the document-view extension PROGRAM (PageViewService when not given) from the staging\n"
                "tree's extensions/ folder, or PROGRAM itself when it is a path.\n",
                program);
 }
 
-// <build>/bin/kr-document-view-host finds <build>/staging; an installed one finds the prefix itself.
-std::filesystem::path defaultStaging(const char* argv0) {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) self = std::filesystem::absolute(argv0);
-  std::filesystem::path prefix = self.parent_path().parent_path();
-  if (std::filesystem::is_directory(prefix / "staging")) return prefix / "staging";
-  return prefix;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path staging = defaultStaging(argv[0]);
+  std::filesystem::path staging = kr::hosts::stagingRootOfProgram(argv[0]);
   std::string name = "PageViewService";
   bool named = false;
   for (int i = 1; i < argc; ++i) {
@@ -42,21 +32,21 @@ int main(int argc, char** argv) {
     if (argument == "--staging" && i + 1 < argc) {
       staging = argv[++i];
     } else if (argument == "--help" || argument == "-h") {
-      printUsage(argv[0]);
+      printUsage(stdout, argv[0]);
       return 0;
     } else if (!argument.empty() && argument[0] != '-' && !named) {
       name = argument;
       named = true;
     } else {
-      printUsage(argv[0]);
-      return 64;
+      printUsage(stderr, argv[0]);
+      return 2;
     }
   }
   std::filesystem::path program = name.find('/') == std::string::npos
                                       ? kr::ExtensionHost::programInStaging(staging, name)
                                       : std::filesystem::path(name);
   kr::documentview::Report report = kr::documentview::driveDocumentViewProgram(program, std::chrono::seconds(20));
-  for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
-  for (const std::string& failure : report.failures) std::fprintf(stderr, "%s: %s\n", argv[0], failure.c_str());
+  for (const std::string& line : report.lines) std::printf("%s\n", kr::printable(line).c_str());
+  for (const std::string& failure : report.failures) std::fprintf(stderr, "%s: %s\n", argv[0], kr::printable(failure).c_str());
   return report.failures.empty() ? 0 : 1;
 }

@@ -33,21 +33,12 @@ std::vector<Sample> samples() {
   };
 }
 
-// Text from the program, as a JSON string literal: quotes, controls and every character beyond
-// ASCII escaped, so that nothing it says can change what the terminal shows.
-std::string literal(const json& text) { return text.dump(-1, ' ', true); }
-
-// The same, without the quotes, for names.
-std::string escaped(const std::string& text) {
-  std::string spelled = literal(text);
-  return spelled.substr(1, spelled.size() - 2);
+// A text member of a value from the program, or "?" when it is missing or not a text.
+std::string textOf(const json& value, const char* key) {
+  return value.is_object() && value.value(key, json()).is_string() ? value[key].get<std::string>() : "?";
 }
 
-std::string classOf(const json& value) {
-  return escaped(value.is_object() && value.value("class", json()).is_string() ? value["class"].get<std::string>() : "?");
-}
-
-std::string failureText(const ExtensionAnswer& answer) { return answer.errorCode + ": " + literal(answer.errorMessage); }
+std::string failureText(const ExtensionAnswer& answer) { return answer.errorCode + ": " + answer.errorMessage; }
 
 }  // namespace
 
@@ -64,8 +55,8 @@ Report driveIntentsProgram(const std::filesystem::path& program, std::chrono::mi
   ExtensionAnswer info = host->call("$info");
   if (info.succeeded()) {
     report.lines.push_back("Started " + program.filename().string() + ": its principal class " +
-                           literal(info.result.value("principalClass", "")) + " serves " +
-                           literal(info.result.value("extensionPoint", json())) + ".");
+                           textOf(info.result, "principalClass") + " serves the extension point \"" +
+                           textOf(info.result, "extensionPoint") + "\".");
   }
 
   int number = 0;
@@ -91,7 +82,7 @@ Report driveIntentsProgram(const std::filesystem::path& program, std::chrono::mi
       report.outcomes.push_back(std::move(outcome));
       continue;
     }
-    line += "handler " + classOf(routed.result) + " #" + routed.result.value("id", json()).dump();
+    line += "handler " + textOf(routed.result, "class") + " #" + routed.result.value("id", json()).dump();
     if (routed.result.value("principal", false)) line += " (the principal object itself)";
 
     std::string label = "response " + std::to_string(++number);
@@ -102,8 +93,7 @@ Report driveIntentsProgram(const std::filesystem::path& program, std::chrono::mi
       auto call = host->waitForEffect("closureCall", [&](const json& effect) { return effect["label"] == label; });
       if (call && (*call)["arguments"].size() == 1) outcome.response = (*call)["arguments"][0];
       if (outcome.response.is_object()) {
-        line += ", " + outcome.response.value("code", std::string("?")) + ": " +
-                literal(outcome.response.value("summary", json()));
+        line += ", " + textOf(outcome.response, "code") + ": " + textOf(outcome.response, "summary");
       } else {
         report.failures.push_back(line + " answered without a response");
       }

@@ -7,9 +7,9 @@
 // and disable an alarm, start a timer), a repeating alarm (a kind of create-alarm intent), an
 // intent of another class and a null intent. For each it asks the principal for a handler,
 // asks the handler it got to handle the intent, and reports the handler's class (and whether it
-// is the principal object itself) and the response; then it lets go of the handler. Texts that
-// came from the program are escaped where they are reported. One call drives one program and
-// belongs to the calling thread.
+// is the principal object itself) and the response; then it lets go of the handler. The report
+// holds texts from the program as they came: escape them where they are printed. One call
+// drives one program and belongs to the calling thread.
 #pragma once
 
 #include <chrono>
