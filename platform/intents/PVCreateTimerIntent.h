@@ -6,9 +6,9 @@
 #include "base/KRString.h"
 #include "intents/PVIntent.h"
 
-KR_MESSAGE(setLabel_, "setLabel:", void(KRObject*));
+KR_MESSAGE(setLabel_, "setLabel:", void(KRString*));
 KR_MESSAGE(label, "label", KRString*());
-KR_MESSAGE(setDuration_, "setDuration:", void(KRObject*));
+KR_MESSAGE(setDuration_, "setDuration:", void(KRNumber*));
 KR_MESSAGE(duration, "duration", KRNumber*());
 
 class KR_EXPORT PVCreateTimerIntent : public PVIntent {
@@ -16,9 +16,9 @@ class KR_EXPORT PVCreateTimerIntent : public PVIntent {
 
  public:
   KRString* label() const { return label_; }
-  void setLabel(KRObject* label) { label_ = kr::objectCast<KRString>(label); }
+  void setLabel(KRString* label) { label_ = label; }
   KRNumber* duration() const { return duration_; }
-  void setDuration(KRObject* duration) { duration_ = kr::objectCast<KRNumber>(duration); }
+  void setDuration(KRNumber* duration) { duration_ = duration; }
 
  protected:
   PVCreateTimerIntent() = default;

@@ -5,8 +5,8 @@
 //   KRObject* handler = kr::send(extension, sel::handlerForIntent_, intent.get());
 //   kr::send(handler, sel::handleIntent_completion_, intent.get(), completion.get());
 //
-// Each kind of intent is a subclass; its parameters are properties that take an object (a
-// value of another class reads as absent). Intents reach an extension program as instances
+// Each kind of intent is a subclass; its parameters are properties with a setter each. Intents
+// reach an extension program as instances
 // ({"$object": "instance", "class": "PVCreateTimerIntent", "properties": {...}}): every
 // subclass of PVIntent may be made from a description. A response travels back as the kind
 // "intentResponse": {"$object": "intentResponse", "code": "success", "summary": "..."}.

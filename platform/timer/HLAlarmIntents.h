@@ -2,8 +2,7 @@
 //
 // An alarm is named by its identifier (a string); a new or changed alarm has a time of day
 // ("07:30") and a label. Like every intent they are made with alloc and init and filled
-// through their setters, which take an object (a value of another class reads as absent);
-// hosts send them as {"$object": "instance", "class": "HLCreateAlarmIntent", "properties":
+// through their setters; hosts send them as {"$object": "instance", "class": "HLCreateAlarmIntent", "properties":
 // {"time": "07:30", "label": "Wake up"}}. HLCreateRepeatingAlarmIntent, an alarm that repeats
 // on the days it names, is a kind of create-alarm intent. Not changed once handed on.
 #pragma once
@@ -14,20 +13,20 @@
 #include "intents/PVIntent.h"
 
 KR_MESSAGE(alarmIdentifier, "alarmIdentifier", KRString*());
-KR_MESSAGE(setAlarmIdentifier_, "setAlarmIdentifier:", void(KRObject*));
+KR_MESSAGE(setAlarmIdentifier_, "setAlarmIdentifier:", void(KRString*));
 KR_MESSAGE(time, "time", KRString*());
-KR_MESSAGE(setTime_, "setTime:", void(KRObject*));
+KR_MESSAGE(setTime_, "setTime:", void(KRString*));
 KR_MESSAGE(repeatDays, "repeatDays", KRArray*());
-KR_MESSAGE(setRepeatDays_, "setRepeatDays:", void(KRObject*));
+KR_MESSAGE(setRepeatDays_, "setRepeatDays:", void(KRArray*));
 
 class KR_EXPORT HLCreateAlarmIntent : public PVIntent {
   KR_OBJECT(HLCreateAlarmIntent);
 
  public:
   KRString* time() const { return time_; }
-  void setTime(KRObject* time) { time_ = kr::objectCast<KRString>(time); }
+  void setTime(KRString* time) { time_ = time; }
   KRString* label() const { return label_; }
-  void setLabel(KRObject* label) { label_ = kr::objectCast<KRString>(label); }
+  void setLabel(KRString* label) { label_ = label; }
 
  protected:
   HLCreateAlarmIntent() = default;
@@ -43,7 +42,7 @@ class KR_EXPORT HLCreateRepeatingAlarmIntent : public HLCreateAlarmIntent {
  public:
   // The days it repeats on, as strings ("Monday").
   KRArray* repeatDays() const { return repeatDays_; }
-  void setRepeatDays(KRObject* days) { repeatDays_ = kr::objectCast<KRArray>(days); }
+  void setRepeatDays(KRArray* days) { repeatDays_ = days; }
 
  protected:
   HLCreateRepeatingAlarmIntent() = default;
@@ -57,11 +56,11 @@ class KR_EXPORT HLUpdateAlarmIntent : public PVIntent {
 
  public:
   KRString* alarmIdentifier() const { return alarmIdentifier_; }
-  void setAlarmIdentifier(KRObject* identifier) { alarmIdentifier_ = kr::objectCast<KRString>(identifier); }
+  void setAlarmIdentifier(KRString* identifier) { alarmIdentifier_ = identifier; }
   KRString* time() const { return time_; }
-  void setTime(KRObject* time) { time_ = kr::objectCast<KRString>(time); }
+  void setTime(KRString* time) { time_ = time; }
   KRString* label() const { return label_; }
-  void setLabel(KRObject* label) { label_ = kr::objectCast<KRString>(label); }
+  void setLabel(KRString* label) { label_ = label; }
 
  protected:
   HLUpdateAlarmIntent() = default;
@@ -78,7 +77,7 @@ class KR_EXPORT HLAlarmSwitchIntent : public PVIntent {
 
  public:
   KRString* alarmIdentifier() const { return alarmIdentifier_; }
-  void setAlarmIdentifier(KRObject* identifier) { alarmIdentifier_ = kr::objectCast<KRString>(identifier); }
+  void setAlarmIdentifier(KRString* identifier) { alarmIdentifier_ = identifier; }
 
  protected:
   HLAlarmSwitchIntent() = default;

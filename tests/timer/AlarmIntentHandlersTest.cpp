@@ -17,68 +17,76 @@
 
 namespace {
 
-struct Property {
-  const kr::Message<void(KRObject*)>* setter;
-  kr::Strong<KRObject> value;
-};
-
-kr::Strong<PVIntent> makeIntent(const char* className, const std::vector<Property>& properties) {
+kr::Strong<PVIntent> makeIntent(const char* className) {
   if (!className) return nullptr;
   kr::Strong<KRObject> made = kr::send(kr::lookUpClass(className), sel::alloc);
-  kr::Strong<PVIntent> intent(kr::objectCast<PVIntent>(kr::send(made, sel::init)));
-  for (const Property& property : properties)
-    kr::send(intent, *property.setter, property.value.get());
-  return intent;
+  return kr::Strong<PVIntent>(kr::objectCast<PVIntent>(kr::send(made, sel::init)));
 }
 
 struct Handling {
   const char* name;
   const char* handlerClass;
   const char* intentClass;  // null: a null intent
-  std::vector<Property> properties;
+  void (*fill)(PVIntent* intent);
   PVIntentResponse::Code code;
   const char* summary;
 };
 void PrintTo(const Handling& value, std::ostream* out) { *out << value.name; }
 
-kr::Strong<KRObject> text(const char* value) { return KRString::make(value); }
+void nothing(PVIntent*) {}
 
-std::vector<Handling> handlings() {
-  using Code = PVIntentResponse::Code;
-  return {
-      {"CreateAlarm", "HLCreateAlarmIntentHandler", "HLCreateAlarmIntent",
-       {{&sel::setTime_, text("07:30")}, {&sel::setLabel_, text("Wake up")}}, Code::Success,
-       "Created an alarm at 07:30, labelled \"Wake up\""},
-      {"CreateRepeatingAlarm", "HLCreateAlarmIntentHandler", "HLCreateRepeatingAlarmIntent",
-       {{&sel::setTime_, text("06:00")}, {&sel::setRepeatDays_, KRArray::make(std::vector<kr::Strong<KRObject>>{text("Monday"), text("Friday")})}},
-       Code::Success, "Created an alarm at 06:00, repeating on Monday, Friday"},
-      {"CreateAlarmWithoutTime", "HLCreateAlarmIntentHandler", "HLCreateAlarmIntent",
-       {{&sel::setTime_, KRNumber::make(int64_t{730})}}, Code::Failure, "A new alarm needs a time"},
-      {"UpdateAlarm", "HLUpdateAlarmIntentHandler", "HLUpdateAlarmIntent",
-       {{&sel::setAlarmIdentifier_, text("alarm-1")}, {&sel::setLabel_, text("Gym")}}, Code::Success,
-       "Updated the alarm \"alarm-1\": labelled \"Gym\""},
-      {"UpdateWithoutAlarm", "HLUpdateAlarmIntentHandler", "HLUpdateAlarmIntent", {{&sel::setTime_, text("06:45")}},
-       Code::Failure, "An update needs the alarm's identifier"},
-      {"EnableAlarm", "HLEnableDisableAlarmIntentHandler", "HLEnableAlarmIntent",
-       {{&sel::setAlarmIdentifier_, text("alarm-1")}}, Code::Success, "Enabled the alarm \"alarm-1\""},
-      {"DisableAlarm", "HLEnableDisableAlarmIntentHandler", "HLDisableAlarmIntent",
-       {{&sel::setAlarmIdentifier_, text("alarm-2")}}, Code::Success, "Disabled the alarm \"alarm-2\""},
-      {"SwitchOfNeitherKind", "HLEnableDisableAlarmIntentHandler", "HLAlarmSwitchIntent",
-       {{&sel::setAlarmIdentifier_, text("alarm-2")}}, Code::Failure,
-       "HLEnableDisableAlarmIntentHandler does not handle a HLAlarmSwitchIntent"},
-      {"StartTimer", "HLCreateSingleTimerIntentHandler", "PVCreateTimerIntent",
-       {{&sel::setDuration_, KRNumber::make(int64_t{300})}, {&sel::setLabel_, text("Tea")}}, Code::Success,
-       "Started a timer of 300 seconds, labelled \"Tea\""},
-      {"TimerWithoutDuration", "HLCreateSingleTimerIntentHandler", "PVCreateTimerIntent", {}, Code::Failure,
-       "A timer needs a positive duration in seconds"},
-      {"TimerOfNegativeDuration", "HLCreateSingleTimerIntentHandler", "PVCreateTimerIntent",
-       {{&sel::setDuration_, KRNumber::make(-5.0)}}, Code::Failure, "A timer needs a positive duration in seconds"},
-      {"IntentOfAnotherKind", "HLCreateAlarmIntentHandler", "PVCreateTimerIntent", {}, Code::Failure,
-       "HLCreateAlarmIntentHandler does not handle a PVCreateTimerIntent"},
-      {"NullIntent", "HLUpdateAlarmIntentHandler", nullptr, {}, Code::Failure,
-       "HLUpdateAlarmIntentHandler does not handle a null intent"},
-  };
-}
+using Code = PVIntentResponse::Code;
+const Handling kHandlings[] = {
+    {"CreateAlarm", "HLCreateAlarmIntentHandler", "HLCreateAlarmIntent",
+     [](PVIntent* intent) {
+       kr::send(intent, sel::setTime_, KR_STR("07:30"));
+       kr::send(intent, sel::setLabel_, KR_STR("Wake up"));
+     },
+     Code::Success, "Created an alarm at 07:30, labelled \"Wake up\""},
+    {"CreateRepeatingAlarm", "HLCreateAlarmIntentHandler", "HLCreateRepeatingAlarmIntent",
+     [](PVIntent* intent) {
+       kr::send(intent, sel::setTime_, KR_STR("06:00"));
+       kr::Strong<KRArray> days = KRArray::make({KR_STR("Monday"), KR_STR("Friday")});
+       kr::send(intent, sel::setRepeatDays_, days.get());
+     },
+     Code::Success, "Created an alarm at 06:00, repeating on Monday, Friday"},
+    {"CreateAlarmWithoutTime", "HLCreateAlarmIntentHandler", "HLCreateAlarmIntent",
+     [](PVIntent* intent) { kr::send(intent, sel::setLabel_, KR_STR("Nap")); }, Code::Failure,
+     "A new alarm needs a time"},
+    {"UpdateAlarm", "HLUpdateAlarmIntentHandler", "HLUpdateAlarmIntent",
+     [](PVIntent* intent) {
+       kr::send(intent, sel::setAlarmIdentifier_, KR_STR("alarm-1"));
+       kr::send(intent, sel::setLabel_, KR_STR("Gym"));
+     },
+     Code::Success, "Updated the alarm \"alarm-1\": labelled \"Gym\""},
+    {"UpdateWithoutAlarm", "HLUpdateAlarmIntentHandler", "HLUpdateAlarmIntent",
+     [](PVIntent* intent) { kr::send(intent, sel::setTime_, KR_STR("06:45")); }, Code::Failure,
+     "An update needs the alarm's identifier"},
+    {"EnableAlarm", "HLEnableDisableAlarmIntentHandler", "HLEnableAlarmIntent",
+     [](PVIntent* intent) { kr::send(intent, sel::setAlarmIdentifier_, KR_STR("alarm-1")); }, Code::Success,
+     "Enabled the alarm \"alarm-1\""},
+    {"DisableAlarm", "HLEnableDisableAlarmIntentHandler", "HLDisableAlarmIntent",
+     [](PVIntent* intent) { kr::send(intent, sel::setAlarmIdentifier_, KR_STR("alarm-2")); }, Code::Success,
+     "Disabled the alarm \"alarm-2\""},
+    {"SwitchOfNeitherKind", "HLEnableDisableAlarmIntentHandler", "HLAlarmSwitchIntent",
+     [](PVIntent* intent) { kr::send(intent, sel::setAlarmIdentifier_, KR_STR("alarm-2")); }, Code::Failure,
+     "HLEnableDisableAlarmIntentHandler does not handle a HLAlarmSwitchIntent"},
+    {"StartTimer", "HLCreateSingleTimerIntentHandler", "PVCreateTimerIntent",
+     [](PVIntent* intent) {
+       kr::send(intent, sel::setDuration_, KRNumber::make(int64_t{300}).get());
+       kr::send(intent, sel::setLabel_, KR_STR("Tea"));
+     },
+     Code::Success, "Started a timer of 300 seconds, labelled \"Tea\""},
+    {"TimerWithoutDuration", "HLCreateSingleTimerIntentHandler", "PVCreateTimerIntent", &nothing, Code::Failure,
+     "A timer needs a positive duration in seconds"},
+    {"TimerOfNegativeDuration", "HLCreateSingleTimerIntentHandler", "PVCreateTimerIntent",
+     [](PVIntent* intent) { kr::send(intent, sel::setDuration_, KRNumber::make(-5.0).get()); }, Code::Failure,
+     "A timer needs a positive duration in seconds"},
+    {"IntentOfAnotherKind", "HLCreateAlarmIntentHandler", "PVCreateTimerIntent", &nothing, Code::Failure,
+     "HLCreateAlarmIntentHandler does not handle a PVCreateTimerIntent"},
+    {"NullIntent", "HLUpdateAlarmIntentHandler", nullptr, &nothing, Code::Failure,
+     "HLUpdateAlarmIntentHandler does not handle a null intent"},
+};
 
 class HandlingTest : public ::testing::TestWithParam<Handling> {};
 
@@ -86,7 +94,8 @@ TEST_P(HandlingTest, TheCompletionGetsOneResponseThatSaysWhatWasDone) {
   kr::AutoreleaseScope scope;
   kr::Strong<KRObject> made = kr::send(kr::lookUpClass(GetParam().handlerClass), sel::alloc);
   kr::Strong<KRObject> handler(kr::send(made, sel::init));
-  kr::Strong<PVIntent> intent = makeIntent(GetParam().intentClass, GetParam().properties);
+  kr::Strong<PVIntent> intent = makeIntent(GetParam().intentClass);
+  GetParam().fill(intent.get());
   std::vector<kr::Strong<PVIntentResponse>> responses;
   auto completion = kr::makeClosure<void(PVIntentResponse*)>(
       [&](PVIntentResponse* response) { responses.emplace_back(response); });
@@ -98,13 +107,14 @@ TEST_P(HandlingTest, TheCompletionGetsOneResponseThatSaysWhatWasDone) {
   EXPECT_EQ(responses[0]->summary()->text(), GetParam().summary);
 }
 
-INSTANTIATE_TEST_SUITE_P(Handlers, HandlingTest, ::testing::ValuesIn(handlings()),
+INSTANTIATE_TEST_SUITE_P(Handlers, HandlingTest, ::testing::ValuesIn(kHandlings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HandlerTest, ANullCompletionIsNotCalled) {
   kr::AutoreleaseScope scope;
   kr::Strong<HLCreateSingleTimerIntentHandler> handler = kr::create<HLCreateSingleTimerIntentHandler>();
-  kr::Strong<PVIntent> intent = makeIntent("PVCreateTimerIntent", {{&sel::setDuration_, KRNumber::make(int64_t{60})}});
+  kr::Strong<PVIntent> intent = makeIntent("PVCreateTimerIntent");
+  kr::send(intent, sel::setDuration_, KRNumber::make(int64_t{60}).get());
   kr::send(handler, sel::handleIntent_completion_, intent.get(), nullptr);
 }
 
