@@ -64,14 +64,14 @@ nlohmann::json objectNode(KRKeyedArchiver* archiver, KRKeyedArchiver::State& sta
 
 }  // namespace
 
-kr::ArchivedData KRKeyedArchiver::archivedDataWithRootObject(KRObject* root) {
-  if (!root) return {{}, "there is no object to archive"};
+kr::Result<std::string> KRKeyedArchiver::archivedDataWithRootObject(KRObject* root) {
+  if (!root) return kr::Failure{"", "there is no object to archive"};
   kr::Strong<KRKeyedArchiver> archiver = kr::create<KRKeyedArchiver>();
   archiver->state_ = std::make_unique<State>();
   nlohmann::json rootNode = objectNode(archiver, *archiver->state_, root);
-  if (!archiver->state_->error.empty()) return {{}, archiver->state_->error};
+  if (!archiver->state_->error.empty()) return kr::Failure{"", archiver->state_->error};
   nlohmann::json document = {{"archive", kr::archive::kMarker}, {"version", kr::archive::kVersion}, {"root", rootNode}};
-  return {document.dump(), {}};
+  return document.dump();
 }
 
 void KRKeyedArchiver::encodeObject(KRObject* object, KRString* key) {

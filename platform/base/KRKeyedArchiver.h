@@ -7,8 +7,8 @@
 // Value kinds: "bool", "int", "double", "string", "null" and "object" (a nested object of the
 // same form). KRKeyedUnarchiver reads archives back.
 //
-//   kr::ArchivedData archived = KRKeyedArchiver::archivedDataWithRootObject(relay);
-//   if (!archived.error.empty()) report(archived.error);
+//   kr::Result<std::string> archived = KRKeyedArchiver::archivedDataWithRootObject(relay);
+//   if (!archived) report(archived.error().message());
 //
 // An archiver is made for one archive and used on one thread.
 #pragma once
@@ -19,14 +19,7 @@
 #include "base/KRCoding.h"
 #include "runtime/KRObject.h"
 #include "runtime/Strong.h"
-
-namespace kr {
-// The archive's bytes, or why none could be written.
-struct ArchivedData {
-  std::string data;
-  std::string error;  // empty when `data` holds the archive
-};
-}  // namespace kr
+#include "support/Result.h"
 
 class KR_EXPORT KRKeyedArchiver : public KRObject {
   KR_OBJECT(KRKeyedArchiver);
@@ -35,7 +28,8 @@ class KR_EXPORT KRKeyedArchiver : public KRObject {
   ~KRKeyedArchiver() override;
 
   // Fails for a null root, and for an object that does not answer encodeWithCoder:.
-  static kr::ArchivedData archivedDataWithRootObject(KRObject* root);
+  // The archive's bytes.
+  static kr::Result<std::string> archivedDataWithRootObject(KRObject* root);
 
   void encodeObject(KRObject* object, KRString* key);
   void encodeBool(bool value, KRString* key);

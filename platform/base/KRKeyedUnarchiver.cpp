@@ -42,15 +42,15 @@ const char* describeKind(std::string_view kind) {
 
 }  // namespace
 
-kr::UnarchivedObject KRKeyedUnarchiver::unarchivedObjectOfClasses(std::span<KRClass* const> allowedClasses,
+kr::Result<kr::Strong<KRObject>> KRKeyedUnarchiver::unarchivedObjectOfClasses(std::span<KRClass* const> allowedClasses,
                                                                   std::string_view data) {
-  kr::archive::CheckedArchive checked = kr::archive::readArchive(data);
-  if (!checked.error.empty()) return {nullptr, checked.error};
-  const nlohmann::json& root = checked.document["root"];
+  kr::Result<nlohmann::json> checked = kr::archive::readArchive(data);
+  if (!checked) return checked.error();
+  const nlohmann::json& root = (*checked)["root"];
   KRClass* cls = kr::lookUpClass(root["class"].get_ref<const std::string&>());
   bool allowed = std::any_of(allowedClasses.begin(), allowedClasses.end(),
                              [cls](KRClass* allowedClass) { return allowedClass && cls->isSubclassOfClass(allowedClass); });
-  if (!allowed) return {nullptr, "the root object's class " + inQuotes(cls->name()) + " is not one the caller allows"};
+  if (!allowed) return kr::Failure{"", "the root object's class " + inQuotes(cls->name()) + " is not one the caller allows"};
 
   kr::Strong<KRKeyedUnarchiver> unarchiver = kr::create<KRKeyedUnarchiver>();
   unarchiver->state_ = std::make_unique<State>();
@@ -59,9 +59,9 @@ kr::UnarchivedObject KRKeyedUnarchiver::unarchivedObjectOfClasses(std::span<KRCl
   kr::Strong<KRObject> allocated = kr::send(cls, sel::alloc);
   kr::Strong<KRObject> object = kr::send(allocated, sel::initWithCoder_, unarchiver.get());
   state.values.pop_back();
-  if (!state.error.empty()) return {nullptr, state.error};
-  if (!object) return {nullptr, std::string("the class ") + inQuotes(cls->name()) + " answered initWithCoder: with null"};
-  return {object, {}};
+  if (!state.error.empty()) return kr::Failure{"", state.error};
+  if (!object) return kr::Failure{"", "the class " + inQuotes(cls->name()) + " answered initWithCoder: with null"};
+  return object;
 }
 
 namespace {

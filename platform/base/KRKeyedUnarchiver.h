@@ -8,8 +8,8 @@
 // fails the archive too, and the object made so far is dropped.
 //
 //   KRClass* allowed[] = {BLXCardService::classObject()};
-//   kr::UnarchivedObject restored = KRKeyedUnarchiver::unarchivedObjectOfClasses(allowed, data);
-//   if (!restored.object) report(restored.error);
+//   kr::Result<kr::Strong<KRObject>> restored = KRKeyedUnarchiver::unarchivedObjectOfClasses(allowed, data);
+//   if (!restored) report(restored.error().message());
 //
 // An unarchiver is made for one archive and used on one thread.
 #pragma once
@@ -22,14 +22,7 @@
 #include "base/KRCoding.h"
 #include "runtime/KRClass.h"
 #include "runtime/Strong.h"
-
-namespace kr {
-// The restored root object, or why there is none.
-struct UnarchivedObject {
-  Strong<KRObject> object;
-  std::string error;  // empty when `object` is set
-};
-}  // namespace kr
+#include "support/Result.h"
 
 class KR_EXPORT KRKeyedUnarchiver : public KRObject {
   KR_OBJECT(KRKeyedUnarchiver);
@@ -37,7 +30,8 @@ class KR_EXPORT KRKeyedUnarchiver : public KRObject {
  public:
   ~KRKeyedUnarchiver() override;
 
-  static kr::UnarchivedObject unarchivedObjectOfClasses(std::span<KRClass* const> allowedClasses,
+  // The restored root object, never null.
+  static kr::Result<kr::Strong<KRObject>> unarchivedObjectOfClasses(std::span<KRClass* const> allowedClasses,
                                                         std::string_view data);
 
   bool containsValueForKey(KRString* key);

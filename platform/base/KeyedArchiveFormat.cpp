@@ -72,22 +72,21 @@ const nlohmann::json::object_t::value_type* kindOf(const nlohmann::json& value) 
   return &*value.get_ref<const nlohmann::json::object_t&>().begin();
 }
 
-CheckedArchive readArchive(std::string_view data) {
-  CheckedArchive checked;
-  checked.document = nlohmann::json::parse(data, nullptr, /*allow_exceptions=*/false);
-  const nlohmann::json& document = checked.document;
+Result<nlohmann::json> readArchive(std::string_view data) {
+  nlohmann::json document = nlohmann::json::parse(data, nullptr, /*allow_exceptions=*/false);
+  std::string why;
   if (document.is_discarded())
-    checked.error = "the archive is truncated or corrupt: it is not a JSON text";
+    why = "the archive is truncated or corrupt: it is not a JSON text";
   else if (!document.is_object() || !document.contains("archive") || document["archive"] != kMarker)
-    checked.error = "the data is not a keyed archive";
+    why = "the data is not a keyed archive";
   else if (!document.contains("version") || document["version"] != kVersion)
-    checked.error = "the archive is not of version " + std::to_string(kVersion);
+    why = "the archive is not of version " + std::to_string(kVersion);
   else if (!document.contains("root"))
-    checked.error = "the archive holds no root object";
+    why = "the archive holds no root object";
   else
-    checked.error = checkNode(document["root"], 1);
-  if (!checked.error.empty()) checked.document = nullptr;
-  return checked;
+    why = checkNode(document["root"], 1);
+  if (!why.empty()) return Failure{"", why};
+  return document;
 }
 
 }  // namespace kr::archive

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/Export.h"
+#include "support/Result.h"
 
 namespace kr::archive {
 
@@ -17,12 +18,8 @@ inline constexpr int kVersion = 1;
 inline constexpr int kMaximumDepth = 32;
 
 // The archive parsed, with every object's class found and allowed to be made from an archive
-// and every value of a known kind, or why not (then `document` is null).
-struct CheckedArchive {
-  nlohmann::json document;
-  std::string error;
-};
-KR_EXPORT CheckedArchive readArchive(std::string_view data);
+// and every value of a known kind.
+KR_EXPORT Result<nlohmann::json> readArchive(std::string_view data);
 
 // The kind and the value of a stored value ({kind: value}), or null when it is not of that form.
 KR_EXPORT const nlohmann::json::object_t::value_type* kindOf(const nlohmann::json& value);

@@ -76,7 +76,7 @@ kr::Strong<ArchiveSample> sample(const char* title, int64_t count) {
   return made;
 }
 
-kr::UnarchivedObject restore(std::string_view data) {
+kr::Result<kr::Strong<KRObject>> restore(std::string_view data) {
   KRClass* allowed[] = {ArchiveSample::classObject()};
   return KRKeyedUnarchiver::unarchivedObjectOfClasses(allowed, data);
 }
@@ -85,11 +85,11 @@ TEST(KeyedArchive, RestoresEveryKindOfValueAndNestedObjects) {
   kr::AutoreleaseScope scope;
   kr::Strong<ArchiveSample> root = sample("Mail \"inbox\"\n", -42);
   root->child = sample(nullptr, std::numeric_limits<int64_t>::min());
-  kr::ArchivedData archived = KRKeyedArchiver::archivedDataWithRootObject(root);
-  ASSERT_EQ(archived.error, "");
-  kr::UnarchivedObject restored = restore(archived.data);
-  ASSERT_TRUE(restored.object) << restored.error;
-  auto* back = kr::objectCast<ArchiveSample>(restored.object.get());
+  kr::Result<std::string> archived = KRKeyedArchiver::archivedDataWithRootObject(root);
+  ASSERT_TRUE(archived) << archived.error().message();
+  kr::Result<kr::Strong<KRObject>> restored = restore(*archived);
+  ASSERT_TRUE(restored) << restored.error().message();
+  auto* back = kr::objectCast<ArchiveSample>(restored->get());
   ASSERT_NE(back, nullptr);
   EXPECT_NE(back, root.get());
   EXPECT_EQ(back->title->text(), "Mail \"inbox\"\n");
@@ -105,10 +105,10 @@ TEST(KeyedArchive, RestoresEveryKindOfValueAndNestedObjects) {
 
 TEST(KeyedArchive, MissingKeysReadAsZeroValues) {
   kr::AutoreleaseScope scope;
-  kr::UnarchivedObject restored =
+  kr::Result<kr::Strong<KRObject>> restored =
       restore(R"({"archive":"KRKeyedArchive","version":1,"root":{"class":"ArchiveSample","values":{}}})");
-  ASSERT_TRUE(restored.object) << restored.error;
-  auto* back = kr::objectCast<ArchiveSample>(restored.object.get());
+  ASSERT_TRUE(restored) << restored.error().message();
+  auto* back = kr::objectCast<ArchiveSample>(restored->get());
   EXPECT_EQ(back->title, nullptr);
   EXPECT_EQ(back->count, 0);
   EXPECT_FALSE(back->flag);
@@ -117,12 +117,13 @@ TEST(KeyedArchive, MissingKeysReadAsZeroValues) {
 
 TEST(KeyedArchive, RefusesToArchiveWhatCannotBeWritten) {
   kr::AutoreleaseScope scope;
-  EXPECT_EQ(KRKeyedArchiver::archivedDataWithRootObject(nullptr).error, "there is no object to archive");
+  EXPECT_EQ(KRKeyedArchiver::archivedDataWithRootObject(nullptr).error().message(), "there is no object to archive");
   kr::Strong<ArchiveSample> root = sample("a", 1);
   root->child = KRString::make("not an archivable object");  // a string is a value, not an object
-  EXPECT_EQ(KRKeyedArchiver::archivedDataWithRootObject(root).error, "");
+  EXPECT_TRUE(KRKeyedArchiver::archivedDataWithRootObject(root));
   root->child = kr::create<KRObject>();
-  EXPECT_EQ(KRKeyedArchiver::archivedDataWithRootObject(root).error, "the class KRObject does not answer encodeWithCoder:");
+  EXPECT_EQ(KRKeyedArchiver::archivedDataWithRootObject(root).error().message(),
+            "the class KRObject does not answer encodeWithCoder:");
 }
 
 // ---- Bad archives -------------------------------------------------------------------------
@@ -189,9 +190,9 @@ class BadArchiveTest : public testing::TestWithParam<BadArchiveCase> {};
 TEST_P(BadArchiveTest, GivesAClearErrorAndNoObject) {
   kr::AutoreleaseScope scope;
   int madeBefore = ArchiveSample::made.load();
-  kr::UnarchivedObject restored = restore(GetParam().data);
-  EXPECT_FALSE(restored.object);
-  EXPECT_NE(restored.error.find(GetParam().error), std::string::npos) << restored.error;
+  kr::Result<kr::Strong<KRObject>> restored = restore(GetParam().data);
+  ASSERT_FALSE(restored);
+  EXPECT_NE(restored.error().message().find(GetParam().error), std::string::npos) << restored.error().message();
   if (GetParam().refusedBeforeMaking) {
     EXPECT_EQ(ArchiveSample::made.load(), madeBefore);
   }
@@ -202,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Archives, BadArchiveTest, testing::ValuesIn(kBadArchive
 
 TEST(KeyedArchive, TheDeepestAllowedNestingStillReads) {
   kr::AutoreleaseScope scope;
-  kr::UnarchivedObject restored = restore(archiveOf(nested(32)));
-  EXPECT_TRUE(restored.object) << restored.error;
+  kr::Result<kr::Strong<KRObject>> restored = restore(archiveOf(nested(32)));
+  EXPECT_TRUE(restored) << restored.error().message();
 }
 
 }  // namespace

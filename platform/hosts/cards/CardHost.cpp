@@ -120,24 +120,25 @@ CardHostReport driveCardServices(const std::filesystem::path& plugins, const std
     bool replied = driveService(made.object, queries, lines);
     lines.push_back("After the calls, its inner service: " + heldInstanceVariable(made.object, "__internalService"));
 
-    kr::ArchivedData archived = KRKeyedArchiver::archivedDataWithRootObject(made.object);
-    if (!archived.error.empty()) {
-      lines.push_back("Archiving the " + name + " failed: " + archived.error);
+    kr::Result<std::string> archived = KRKeyedArchiver::archivedDataWithRootObject(made.object);
+    if (!archived) {
+      lines.push_back("Archiving the " + name + " failed: " + archived.error().message());
       continue;
     }
-    lines.push_back("Archived the " + name + ": " + archived.data);
+    lines.push_back("Archived the " + name + ": " + *archived);
     KRClass* allowed[] = {plugin.principalClass};
-    kr::UnarchivedObject restored = KRKeyedUnarchiver::unarchivedObjectOfClasses(allowed, archived.data);
-    if (!restored.object) {
-      lines.push_back("Restoring the " + name + " failed: " + restored.error);
+    kr::Result<kr::Strong<KRObject>> restoredResult = KRKeyedUnarchiver::unarchivedObjectOfClasses(allowed, *archived);
+    if (!restoredResult) {
+      lines.push_back("Restoring the " + name + " failed: " + restoredResult.error().message());
       continue;
     }
-    lines.push_back(std::string("Restored a ") + restored.object->isa()->name() +
-                    "; its inner service: " + heldInstanceVariable(restored.object, "__internalService"));
+    KRObject* restored = restoredResult->get();
+    lines.push_back(std::string("Restored a ") + restored->isa()->name() +
+                    "; its inner service: " + heldInstanceVariable(restored, "__internalService"));
     kr::Strong<KOWCardRequest> request = KOWCardRequest::make(queries.empty() ? "" : queries.front());
-    bool satisfiable = kr::send(restored.object, sel::canSatisfyCardRequest_, request.get());
+    bool satisfiable = kr::send(restored, sel::canSatisfyCardRequest_, request.get());
     lines.push_back("The restored " + name + " answers canSatisfyCardRequest: " + (satisfiable ? "true" : "false") +
-                    "; its inner service: " + heldInstanceVariable(restored.object, "__internalService"));
+                    "; its inner service: " + heldInstanceVariable(restored, "__internalService"));
     if (replied) ++report.driven;
   }
   return report;

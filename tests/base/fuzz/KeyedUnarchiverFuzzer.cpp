@@ -43,12 +43,14 @@ KR_UNTYPED_CLASS(FuzzSample, "FuzzSample", hidden, &KRObject::classObject,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   kr::AutoreleaseScope scope;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  kr::archive::CheckedArchive checked = kr::archive::readArchive(bytes);
+  kr::Result<nlohmann::json> checked = kr::archive::readArchive(bytes);
   KRClass* allowed[] = {KR_CLASS_GETTER(FuzzSample)()};
-  kr::UnarchivedObject restored = KRKeyedUnarchiver::unarchivedObjectOfClasses(allowed, bytes);
-  // An archive that does not check never makes an object, and a restored one always has a reason.
-  if (!checked.error.empty() && restored.object) std::abort();
-  if (!restored.object && restored.error.empty()) std::abort();
-  if (restored.object) KRKeyedArchiver::archivedDataWithRootObject(restored.object);
+  kr::Result<kr::Strong<KRObject>> restored = KRKeyedUnarchiver::unarchivedObjectOfClasses(allowed, bytes);
+  // An archive that does not check never makes an object; a failure always says why; an object
+  // restored is never null.
+  if (!checked && restored) std::abort();
+  if (!restored && restored.error().reason.empty()) std::abort();
+  if (restored && !*restored) std::abort();
+  if (restored) (void)KRKeyedArchiver::archivedDataWithRootObject(restored->get());
   return 0;
 }

@@ -151,21 +151,22 @@ TEST_F(RelayTest, ArchivesNothingAndIsRestoredWithoutAnInnerService) {
   kr::Strong<KRObject> relay = makeRelay();
   kr::send(relay, sel::_internalCardService);
   ASSERT_NE(heldInnerService(relay), nullptr);
-  kr::ArchivedData archived = KRKeyedArchiver::archivedDataWithRootObject(relay);
-  ASSERT_EQ(archived.error, "");
-  EXPECT_NE(archived.data.find(R"("root":{"class":"BLXCardService","values":{}})"), std::string::npos) << archived.data;
+  kr::Result<std::string> archived = KRKeyedArchiver::archivedDataWithRootObject(relay);
+  ASSERT_TRUE(archived) << archived.error().message();
+  EXPECT_NE(archived->find(R"("root":{"class":"BLXCardService","values":{}})"), std::string::npos) << *archived;
 
   // Whatever the archive holds, the relay reads none of it.
   std::string withValues = R"({"archive":"KRKeyedArchive","version":1,"root":{"class":"BLXCardService",)"
                            R"("values":{"__internalService":{"string":"x"},"count":{"int":3}}}})";
   KRClass* allowed[] = {relayClass()};
-  for (const std::string& data : {archived.data, withValues}) {
-    kr::UnarchivedObject restored = KRKeyedUnarchiver::unarchivedObjectOfClasses(allowed, data);
-    ASSERT_TRUE(restored.object) << restored.error;
-    EXPECT_EQ(restored.object->isa(), relayClass());
-    EXPECT_EQ(heldInnerService(restored.object), nullptr);
-    kr::send(restored.object, sel::canSatisfyCardRequest_, nullptr);
-    EXPECT_NE(heldInnerService(restored.object), nullptr);
+  for (const std::string& data : {*archived, withValues}) {
+    kr::Result<kr::Strong<KRObject>> restored = KRKeyedUnarchiver::unarchivedObjectOfClasses(allowed, data);
+    ASSERT_TRUE(restored) << restored.error().message();
+    KRObject* relayBack = restored->get();
+    EXPECT_EQ(relayBack->isa(), relayClass());
+    EXPECT_EQ(heldInnerService(relayBack), nullptr);
+    kr::send(relayBack, sel::canSatisfyCardRequest_, nullptr);
+    EXPECT_NE(heldInnerService(relayBack), nullptr);
   }
 }
 
