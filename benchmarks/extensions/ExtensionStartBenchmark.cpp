@@ -43,15 +43,15 @@ const std::string kExtension =
     kr::ExtensionHost::programInStaging(KR_STAGING_DIR, "DwellixNotificationExtension").string();
 
 void BM_MinimalProgramFirstAnswer(benchmark::State& state) {
-  firstAnswer(state, KR_MINIMAL_ANSWER, R"({"id":1,"method":"$info"})");
+  firstAnswer(state, KR_MINIMAL_ANSWER, R"({"jsonrpc":"2.0","id":1,"method":"$info"})");
 }
 void BM_ExtensionProgramFirstAnswer(benchmark::State& state) {
-  firstAnswer(state, kExtension, R"({"id":1,"method":"$info"})");
+  firstAnswer(state, kExtension, R"({"jsonrpc":"2.0","id":1,"method":"$info"})");
 }
 // The first notification: the principal is made, loaded and presented before it is answered.
 void BM_ExtensionProgramFirstNotification(benchmark::State& state) {
   firstAnswer(state, kExtension,
-              R"({"id":1,"method":"didReceiveNotification:","arguments":[{"$object":"notification",)"
+              R"({"jsonrpc":"2.0","id":1,"method":"didReceiveNotification:","params":[{"$object":"notification",)"
               R"("request":{"content":{"userInfo":{"weeklyReportData":{"pickups":52}}}}}]})");
 }
 

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   std::string line;
   char c;
   while (read(channel, &c, 1) == 1 && c != '\n') line += c;
-  const std::string answer = "{\"id\":1,\"result\":null}\n";
+  const std::string answer = "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":null}\n";
   if (write(output, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) return 1;
   while (read(channel, &c, 1) > 0) {
   }

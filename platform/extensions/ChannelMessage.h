@@ -1,11 +1,13 @@
-// The messages of the extension channel: one JSON object per line (docs/extension-channel.md).
+// The messages of the extension channel: JSON-RPC 2.0, one message per line
+// (docs/extension-channel.md).
 //
-//   host -> program   {"id": 7, "method": "didReceiveNotification:", "arguments": [...]}
-//                     {"id": 8, "method": "hostInterface", "target": "class"}
-//                     {"id": 9, "method": "handleIntent:completion:", "target": {"object": 12}, ...}
-//   program -> host   {"id": 7, "result": null}
-//                     {"id": 9, "error": {"code": "unknownMethod", "message": "..."}}
-//                     {"effect": "presentation", "sequence": 12, ...}
+//   host -> program   {"jsonrpc": "2.0", "id": 7, "method": "didReceiveNotification:", "params": [...]}
+//                     {"jsonrpc": "2.0", "id": 8, "method": "class/hostInterface"}
+//                     {"jsonrpc": "2.0", "id": 9, "method": "object/12/handleIntent:completion:", "params": [...]}
+//   program -> host   {"jsonrpc": "2.0", "id": 7, "result": null}
+//                     {"jsonrpc": "2.0", "id": 9, "error": {"code": -32601, "message": "...",
+//                                                        "data": {"problem": "unknownMethod"}}}
+//                     {"jsonrpc": "2.0", "method": "effect/presentation", "params": {"sequence": 12, ...}}
 //
 // A line holds at most kMaximumMessageSize bytes before its line feed. decodeRequest checks a
 // request line and nothing beyond its form: the method and its arguments are the runtime's to
@@ -20,40 +22,59 @@
 
 #include <nlohmann/json.hpp>
 
-#include "system/Effect.h"
 #include "extensions/RequestMethod.h"
 #include "runtime/Export.h"
+#include "system/Effect.h"
 
 namespace kr {
 
 inline constexpr std::size_t kMaximumMessageSize = 1024 * 1024;
 
-// The codes of error answers.
+// What an error answer says went wrong: the JSON-RPC code, and the name of the problem that its
+// "data" carries, so that two problems of one standard code stay apart.
+struct ChannelProblem {
+  int code;
+  std::string_view name;
+};
+
 namespace channel_error {
-inline constexpr std::string_view kMalformedMessage = "malformedMessage";
-inline constexpr std::string_view kMessageTooLarge = "messageTooLarge";
-inline constexpr std::string_view kUnknownMethod = "unknownMethod";
-inline constexpr std::string_view kNotImplemented = "notImplemented";
-inline constexpr std::string_view kWrongArgumentCount = "wrongArgumentCount";
-inline constexpr std::string_view kWrongArgumentKind = "wrongArgumentKind";
-inline constexpr std::string_view kMethodTypeMismatch = "methodTypeMismatch";
-inline constexpr std::string_view kNoPrincipal = "noPrincipal";
-inline constexpr std::string_view kUnknownObject = "unknownObject";
-inline constexpr std::string_view kUnencodableResult = "unencodableResult";
+// The standard codes.
+inline constexpr ChannelProblem kNotJSON{-32700, "malformedMessage"};
+inline constexpr ChannelProblem kMalformedMessage{-32600, "malformedMessage"};
+inline constexpr ChannelProblem kUnknownMethod{-32601, "unknownMethod"};
+inline constexpr ChannelProblem kNotImplemented{-32601, "notImplemented"};
+inline constexpr ChannelProblem kWrongArgumentCount{-32602, "wrongArgumentCount"};
+inline constexpr ChannelProblem kWrongArgumentKind{-32602, "wrongArgumentKind"};
+// Ours, in the range that JSON-RPC leaves to servers.
+inline constexpr ChannelProblem kMessageTooLarge{-32000, "messageTooLarge"};
+inline constexpr ChannelProblem kMethodTypeMismatch{-32001, "methodTypeMismatch"};
+inline constexpr ChannelProblem kClassNotAllowed{-32002, "classNotAllowed"};
+inline constexpr ChannelProblem kNoPrincipal{-32003, "noPrincipal"};
+inline constexpr ChannelProblem kUnencodableResult{-32004, "unencodableResult"};
+inline constexpr ChannelProblem kUnknownObject{-32005, "unknownObject"};
 }  // namespace channel_error
 
+// The prefix of a method name that calls a class method of the principal class.
+inline constexpr std::string_view kClassMethodPrefix = "class/";
+// The prefix of a method name that calls a method of an object that an earlier answer handed
+// out: "object/12/handleIntent:completion:".
+inline constexpr std::string_view kObjectMethodPrefix = "object/";
+// The prefix of the method name of an effect's notification: "effect/presentation".
+inline constexpr std::string_view kEffectMethodPrefix = "effect/";
+
 struct ChannelRequest {
-  nlohmann::json id;  // an integer or a string
-  std::string method;
+  nlohmann::json id;  // an integer or a string; null for a notification, which gets no answer
+  bool notification = false;
+  std::string method;  // without the class- or object-method prefix
   RequestTarget target = RequestTarget::Object;
-  // With the target {"object": id}: the id of an object that an earlier answer handed out.
+  // With "object/<id>/": the id of an object that an earlier answer handed out.
   std::optional<uint64_t> object;
   nlohmann::json arguments = nlohmann::json::array();
 };
 
 struct ChannelError {
   nlohmann::json id;  // the request's id when it could be read, else null
-  std::string_view code;
+  ChannelProblem problem;
   std::string message;
 };
 

@@ -120,24 +120,27 @@ std::unique_ptr<ExtensionHost> ExtensionHost::start(const std::filesystem::path&
 ExtensionHost::~ExtensionHost() { close(); }
 
 ExtensionAnswer ExtensionHost::call(std::string_view method, nlohmann::json arguments) {
-  return request({{"id", nextId_++}, {"method", method}, {"arguments", std::move(arguments)}});
+  return request({{"jsonrpc", "2.0"}, {"id", nextId_++}, {"method", method}, {"params", std::move(arguments)}});
 }
 
 ExtensionAnswer ExtensionHost::callClassMethod(std::string_view method, nlohmann::json arguments) {
-  return request({{"id", nextId_++}, {"method", method}, {"arguments", std::move(arguments)}, {"target", "class"}});
+  return request({{"jsonrpc", "2.0"},
+                  {"id", nextId_++},
+                  {"method", std::string(kClassMethodPrefix) + std::string(method)},
+                  {"params", std::move(arguments)}});
 }
 
 ExtensionAnswer ExtensionHost::callObject(const nlohmann::json& reference, std::string_view method,
                                           nlohmann::json arguments) {
   nlohmann::json id = reference.is_object() ? reference.value("id", nlohmann::json()) : nlohmann::json();
-  return request({{"id", nextId_++},
-                  {"method", method},
-                  {"arguments", std::move(arguments)},
-                  {"target", {{"object", std::move(id)}}}});
+  return request({{"jsonrpc", "2.0"},
+                  {"id", nextId_++},
+                  {"method", std::string(kObjectMethodPrefix) + id.dump() + "/" + std::string(method)},
+                  {"params", std::move(arguments)}});
 }
 
 ExtensionAnswer ExtensionHost::release(nlohmann::json references) {
-  return request({{"id", nextId_++}, {"method", "$release"}, {"arguments", std::move(references)}});
+  return request({{"jsonrpc", "2.0"}, {"id", nextId_++}, {"method", "$release"}, {"params", std::move(references)}});
 }
 
 ExtensionAnswer ExtensionHost::request(nlohmann::json message) {
@@ -182,17 +185,33 @@ bool ExtensionHost::readOne(std::chrono::steady_clock::time_point deadline, Exte
                     timedOut ? "no answer within " + std::to_string(timeout_.count()) + " ms" : "the channel failed");
   }
   nlohmann::json message = nlohmann::json::parse(line, nullptr, false);
-  if (!message.is_object()) return report("badAnswer", "the program sent a line that is not a JSON object");
-  if (message.contains("effect")) {
-    effects_.push_back(std::move(message));
+  if (!message.is_object() || message.value("jsonrpc", nlohmann::json()) != "2.0")
+    return report("badAnswer", "the program sent a line that is not a JSON-RPC 2.0 message");
+  if (!message.contains("id")) {
+    // A notification: an effect, kept in the host's own form.
+    auto method = message.find("method");
+    auto params = message.find("params");
+    if (method == message.end() || !method->is_string() || !method->get_ref<const std::string&>().starts_with(kEffectMethodPrefix) ||
+        params == message.end() || !params->is_object())
+      return report("badAnswer", "the program sent a notification that is not an effect");
+    nlohmann::json effect = std::move(*params);
+    effect["effect"] = method->get_ref<const std::string&>().substr(kEffectMethodPrefix.size());
+    effects_.push_back(std::move(effect));
     return true;
   }
-  if (!answer || (id && message.value("id", nlohmann::json()) != *id)) return true;  // not the awaited answer
+  if (!answer || (id && message["id"] != *id)) return true;  // not the awaited answer
   answer->answered = true;
-  answer->id = message.value("id", nlohmann::json());
+  answer->id = message["id"];
   if (auto failure = message.find("error"); failure != message.end() && failure->is_object()) {
-    answer->errorCode = failure->value("code", std::string("unknown"));
-    answer->errorMessage = failure->value("message", std::string());
+    // The program is outside input too: members of the wrong type read as absent.
+    auto text = [](const nlohmann::json& object, const char* key, std::string otherwise) {
+      auto found = object.is_object() ? object.find(key) : object.end();
+      return found != object.end() && found->is_string() ? found->get<std::string>() : otherwise;
+    };
+    auto code = failure->find("code");
+    answer->errorCode = text(failure->value("data", nlohmann::json()), "problem", "unknown");
+    answer->errorMessage = text(*failure, "message", "");
+    answer->jsonRpcCode = code != failure->end() && code->is_number_integer() ? code->get<int>() : 0;
   } else {
     answer->result = message.value("result", nlohmann::json());
   }

@@ -12,7 +12,10 @@
 // (for an answer, an effect or the program's end) is bounded by the options' timeout; a program
 // that does not end in time when the channel is closed is killed. Effects arrive in the order
 // the program posted them, interleaved with the answers as they happened; the host keeps all
-// of them until cleared. One host belongs to one thread at a time.
+// of them until cleared. The channel speaks JSON-RPC 2.0 (docs/extension-channel.md): a call
+// is a request, each effect a notification from the program, which the host keeps in the form
+// {"effect": "presentation", "sequence": 6, ...its details}. One host belongs to one thread at
+// a time.
 #pragma once
 
 #include <sys/types.h>
@@ -38,9 +41,12 @@ struct ExtensionAnswer {
   bool answered = false;
   nlohmann::json id;
   nlohmann::json result;
-  // The answer's error code and message; empty when the call succeeded.
+  // The name of the problem of an error answer (its "data": "notImplemented", ...) and its
+  // message; empty when the call succeeded.
   std::string errorCode;
   std::string errorMessage;
+  // The JSON-RPC code of an error answer (-32601, ...); 0 otherwise.
+  int jsonRpcCode = 0;
 
   bool succeeded() const { return answered && errorCode.empty(); }
 };
@@ -64,7 +70,8 @@ class KR_EXPORT ExtensionHost {
   ExtensionHost(const ExtensionHost&) = delete;
   ExtensionHost& operator=(const ExtensionHost&) = delete;
 
-  // Calls a method of the principal object, or of the principal class, and waits for its answer.
+  // Calls a method of the principal object, or of the principal class ("class/" + method on the
+  // channel), and waits for its answer.
   ExtensionAnswer call(std::string_view method, nlohmann::json arguments = nlohmann::json::array());
   ExtensionAnswer callClassMethod(std::string_view method, nlohmann::json arguments = nlohmann::json::array());
   // Calls a method of an object that an earlier answer handed out, given as that answer named it

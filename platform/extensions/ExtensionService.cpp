@@ -74,7 +74,7 @@ nlohmann::json ExtensionService::builtIn(const ChannelRequest& request) {
                           " (there are \"$info\" and \"$release\")"});
 }
 
-// {"method": "$release", "arguments": [reference...]}: the service lets go of those objects.
+// {"method": "$release", "params": [reference...]}: the service lets go of those objects.
 nlohmann::json ExtensionService::release(const ChannelRequest& request) {
   std::vector<uint64_t> ids;
   for (std::size_t index = 0; index < request.arguments.size(); ++index) {
@@ -83,11 +83,11 @@ nlohmann::json ExtensionService::release(const ChannelRequest& request) {
     if (!reference.is_object() || reference.value("$object", nlohmann::json()) != "reference" ||
         id == reference.end() || !id->is_number_unsigned()) {
       return errorAnswer({request.id, channel_error::kWrongArgumentKind,
-                          "arguments[" + std::to_string(index) + "]: expected a reference that an answer handed out"});
+                          "params[" + std::to_string(index) + "]: expected a reference that an answer handed out"});
     }
     if (!handedOut_.count(id->get<uint64_t>())) {
       return errorAnswer({request.id, channel_error::kUnknownObject,
-                          "arguments[" + std::to_string(index) + "]: no object with the id " + id->dump() +
+                          "params[" + std::to_string(index) + "]: no object with the id " + id->dump() +
                               " is held for the host"});
     }
     ids.push_back(id->get<uint64_t>());
@@ -97,15 +97,21 @@ nlohmann::json ExtensionService::release(const ChannelRequest& request) {
   return resultAnswer(request.id, nullptr);
 }
 
-nlohmann::json ExtensionService::handle(std::string_view line) {
+std::optional<nlohmann::json> ExtensionService::handle(std::string_view line) {
   ChannelError error;
   std::optional<ChannelRequest> request = decodeRequest(line, error);
   if (!request) return errorAnswer(error);
   return handle(*request);
 }
 
-nlohmann::json ExtensionService::handle(const ChannelRequest& request) {
-  if (request.method.front() == '$') return builtIn(request);
+std::optional<nlohmann::json> ExtensionService::handle(const ChannelRequest& request) {
+  nlohmann::json answered = answer(request);
+  if (request.notification) return std::nullopt;  // served, and never answered
+  return answered;
+}
+
+nlohmann::json ExtensionService::answer(const ChannelRequest& request) {
+  if (request.method.front() == '$' && request.target == RequestTarget::Object && !request.object) return builtIn(request);
   const bool forClass = request.target == RequestTarget::Class;
   const RequestMethod* method = findRequestMethod(request.method, request.target);
   if (!method) {
@@ -146,11 +152,14 @@ nlohmann::json ExtensionService::handle(const ChannelRequest& request) {
   }
 
   AutoreleaseScope scope;  // results handed back autoreleased live until they are encoded
-  ValueReader reader("arguments");
+  ValueReader reader("params");
   ValueWriter writer(principal_);
   nlohmann::json result;
   if (!method->invoke(found->implementation, receiver, request.arguments, reader, writer, result)) {
-    if (reader.failed()) return errorAnswer({request.id, channel_error::kWrongArgumentKind, reader.error()});
+    if (reader.failed())
+      return errorAnswer({request.id,
+                          reader.classNotAllowed() ? channel_error::kClassNotAllowed : channel_error::kWrongArgumentKind,
+                          reader.error()});
     return errorAnswer({request.id, channel_error::kUnencodableResult, writer.error()});
   }
   // The host now holds what the answer names: the service keeps each object for it.
@@ -168,8 +177,9 @@ void writeMessage(LineWriter& writer, const nlohmann::json& message) {
   std::string line = messageLine(message);
   if (line.size() > kMaximumMessageSize) {
     nlohmann::json replacement;
-    if (message.contains("effect")) {
-      replacement = {{"effect", message["effect"]}, {"sequence", message["sequence"]}, {"tooLarge", true}};
+    if (message.contains("method")) {  // an effect's notification: its kind and number stay
+      replacement = message;
+      replacement["params"] = {{"sequence", message["params"]["sequence"]}, {"tooLarge", true}};
     } else {
       replacement = errorAnswer({message.value("id", nlohmann::json()), channel_error::kUnencodableResult,
                                  "the answer is larger than " + std::to_string(kMaximumMessageSize) + " bytes"});
@@ -240,7 +250,7 @@ class ChannelServer {
                                            "a message may hold at most " + std::to_string(kMaximumMessageSize) +
                                                " bytes before its line feed"}));
       } else if (!isBlank(line)) {
-        writeMessage(writer_, service_.handle(line));
+        if (std::optional<nlohmann::json> answer = service_.handle(line)) writeMessage(writer_, *answer);
       }
       performNext();
       return;

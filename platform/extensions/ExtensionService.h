@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <string_view>
@@ -38,15 +39,17 @@ class KR_EXPORT ExtensionService {
   ExtensionService(const ExtensionService&) = delete;
   ExtensionService& operator=(const ExtensionService&) = delete;
 
-  // The answer to one line of the channel (without its line feed).
-  nlohmann::json handle(std::string_view line);
-  nlohmann::json handle(const ChannelRequest& request);
+  // The answer to one line of the channel (without its line feed); none for a notification,
+  // which is served all the same.
+  std::optional<nlohmann::json> handle(std::string_view line);
+  std::optional<nlohmann::json> handle(const ChannelRequest& request);
 
   // The principal object, made and set up on first use; null when it cannot be made.
   KRObject* principal();
   KRClass* principalClass() const { return principalClass_; }
 
  private:
+  nlohmann::json answer(const ChannelRequest& request);
   nlohmann::json builtIn(const ChannelRequest& request);
   nlohmann::json release(const ChannelRequest& request);
 

@@ -84,6 +84,12 @@ void ValueReader::failAt(std::string_view member, std::string_view reason) {
   leave();
 }
 
+void ValueReader::failClassNotAllowed(std::string_view member, std::string_view reason) {
+  if (failed()) return;
+  failAt(member, reason);
+  classNotAllowed_ = true;
+}
+
 bool ValueReader::checkMembers(const nlohmann::json& description, std::initializer_list<std::string_view> allowed) {
   for (auto& [key, value] : description.items()) {
     if (key == "$object") continue;
@@ -430,7 +436,7 @@ Strong<KRObject> decodeInstance(const nlohmann::json& description, ValueReader& 
     return nullptr;
   }
   if (!isDescribable(cls)) {
-    reader.failAt("class", std::string(cls->name()) + " may not be made from a description");
+    reader.failClassNotAllowed("class", std::string(cls->name()) + " may not be made from a description");
     return nullptr;
   }
   auto properties = description.find("properties");

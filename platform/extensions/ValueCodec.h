@@ -39,7 +39,7 @@ namespace kr {
 inline constexpr int kMaximumValueDepth = 64;
 
 // Turns JSON into platform objects. On failure a read gives null and the reader keeps the first
-// error, prefixed with where it happened: "arguments[0].request.content: expected an object".
+// error, prefixed with where it happened: "params[0].request.content: expected an object".
 class KR_EXPORT ValueReader {
  public:
   explicit ValueReader(std::string path = "value") { path_.push_back(std::move(path)); }
@@ -64,7 +64,11 @@ class KR_EXPORT ValueReader {
   // Records `reason` at the current place, unless an earlier error is recorded already.
   void fail(std::string_view reason);
   void failAt(std::string_view member, std::string_view reason);
+  // The same, for a class that a host may not have made from a description.
+  void failClassNotAllowed(std::string_view member, std::string_view reason);
   bool failed() const { return !error_.empty(); }
+  // True when the error recorded is a class that may not be made.
+  bool classNotAllowed() const { return classNotAllowed_; }
   const std::string& error() const { return error_; }
 
   // Where the reader is: nested reads add a step for each member or index.
@@ -83,6 +87,7 @@ class KR_EXPORT ValueReader {
   std::vector<std::string> path_;
   int depth_ = 0;
   std::string error_;
+  bool classNotAllowed_ = false;
 };
 
 // Turns platform objects into JSON. The principal object, when given, is marked in references

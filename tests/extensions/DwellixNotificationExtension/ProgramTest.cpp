@@ -125,37 +125,48 @@ TEST(DwellixNotificationExtensionProgram, MethodsItDoesNotImplementAreRefusedAnd
 struct BadMessage {
   const char* name;
   std::string line;
-  const char* code;
+  int jsonRpcCode;
+  const char* problem;  // what the error's data names
   const char* message;  // a part of the error message
 };
 void PrintTo(const BadMessage& value, std::ostream* out) { *out << value.name; }
 
 std::string nestedArgument(int depth) {
-  return R"({"id":9,"method":"didReceiveNotification:","arguments":[)" + std::string(depth, '[') +
+  return R"({"jsonrpc":"2.0","id":9,"method":"didReceiveNotification:","params":[)" + std::string(depth, '[') +
          std::string(depth, ']') + "]}";
 }
 
 const BadMessage kBadMessages[] = {
-    {"NotJSON", "weekly report please", "malformedMessage", "not JSON"},
-    {"NumberOutOfADoublesRange", R"({"id":1,"method":"$info","arguments":[1e400]})", "malformedMessage",
-     "number overflow"},
-    {"NotAnObject", "[1,2,3]", "malformedMessage", "a request is a JSON object"},
-    {"NoId", R"({"method":"didReceiveNotification:"})", "malformedMessage", "needs an \"id\""},
-    {"NoMethod", R"({"id":1,"arguments":[]})", "malformedMessage", "needs a \"method\""},
-    {"UnknownMember", R"({"id":1,"method":"mediaPlay","colour":"red"})", "malformedMessage", "unknown member"},
-    {"UnknownMethod", R"({"id":1,"method":"openPodBayDoors"})", "unknownMethod", "'openPodBayDoors'"},
-    {"NotImplemented", R"({"id":1,"method":"mediaPause"})", "notImplemented",
+    {"NotJSON", "weekly report please", -32700, "malformedMessage", "not JSON"},
+    {"NumberOutOfADoublesRange", R"({"jsonrpc":"2.0","id":1,"method":"$info","params":[1e400]})", -32700,
+     "malformedMessage", "number overflow"},
+    {"NotAnObject", "7", -32600, "malformedMessage", "a request is a JSON object"},
+    {"Batch", R"([{"jsonrpc":"2.0","id":1,"method":"$info"}])", -32600, "malformedMessage", "batches are not served"},
+    {"NoVersion", R"({"id":1,"method":"didReceiveNotification:"})", -32600, "malformedMessage",
+     "needs \"jsonrpc\": \"2.0\""},
+    {"IdOfTheWrongKind", R"({"jsonrpc":"2.0","id":{"a":1},"method":"mediaPlay"})", -32600, "malformedMessage",
+     "an integer or a string"},
+    {"NoMethod", R"({"jsonrpc":"2.0","id":1,"params":[]})", -32600, "malformedMessage", "needs a \"method\""},
+    {"UnknownMember", R"({"jsonrpc":"2.0","id":1,"method":"mediaPlay","colour":"red"})", -32600, "malformedMessage",
+     "unknown member"},
+    {"UnknownMethod", R"({"jsonrpc":"2.0","id":1,"method":"openPodBayDoors"})", -32601, "unknownMethod",
+     "'openPodBayDoors'"},
+    {"NotImplemented", R"({"jsonrpc":"2.0","id":1,"method":"mediaPause"})", -32601, "notImplemented",
      "NotificationViewController does not implement 'mediaPause'"},
-    {"WrongArgumentCount", R"({"id":1,"method":"didReceiveNotification:","arguments":[]})", "wrongArgumentCount",
-     "takes 1 argument, got 0"},
-    {"ArgumentOfTheWrongKind", R"({"id":1,"method":"didReceiveNotification:","arguments":[{"weeklyReportData":1}]})",
-     "wrongArgumentKind", "arguments[0]: expected a HQNotification, got a KRDictionary"},
+    {"WrongArgumentCount", R"({"jsonrpc":"2.0","id":1,"method":"didReceiveNotification:","params":[]})", -32602,
+     "wrongArgumentCount", "takes 1 argument, got 0"},
+    {"ArgumentsByName", R"({"jsonrpc":"2.0","id":1,"method":"didReceiveNotification:","params":{"n":1}})", -32602,
+     "wrongArgumentKind", "given by position"},
+    {"ArgumentOfTheWrongKind",
+     R"({"jsonrpc":"2.0","id":1,"method":"didReceiveNotification:","params":[{"weeklyReportData":1}]})", -32602,
+     "wrongArgumentKind", "params[0]: expected a HQNotification, got a KRDictionary"},
     {"BadDescription",
-     R"({"id":1,"method":"didReceiveNotification:","arguments":[{"$object":"notification","request":{"content":7}}]})",
-     "wrongArgumentKind", "arguments[0].request.content: expected an object or null"},
-    {"TooDeep", nestedArgument(100), "wrongArgumentKind", "nest deeper than 64 levels"},
-    {"TooLarge", R"({"id":1,"method":"didReceiveNotification:","arguments":[")" + std::string(2 << 20, 'x') + "\"]}",
-     "messageTooLarge", "at most 1048576 bytes"},
+     R"({"jsonrpc":"2.0","id":1,"method":"didReceiveNotification:","params":[{"$object":"notification","request":{"content":7}}]})",
+     -32602, "wrongArgumentKind", "params[0].request.content: expected an object or null"},
+    {"TooDeep", nestedArgument(100), -32602, "wrongArgumentKind", "nest deeper than 64 levels"},
+    {"TooLarge",
+     R"({"jsonrpc":"2.0","id":1,"method":"didReceiveNotification:","params":[")" + std::string(2 << 20, 'x') + "\"]}",
+     -32000, "messageTooLarge", "at most 1048576 bytes"},
 };
 
 class BadMessageTest : public ::testing::TestWithParam<BadMessage> {};
@@ -165,7 +176,8 @@ TEST_P(BadMessageTest, IsAnsweredWithAnErrorThatNamesTheProblemAndTheProgramGoes
   ASSERT_TRUE(host);
   kr::ExtensionAnswer answer = host->sendLine(GetParam().line);
   ASSERT_TRUE(answer.answered) << answer.errorCode << ": " << answer.errorMessage;
-  EXPECT_EQ(answer.errorCode, GetParam().code);
+  EXPECT_EQ(answer.jsonRpcCode, GetParam().jsonRpcCode);
+  EXPECT_EQ(answer.errorCode, GetParam().problem);
   EXPECT_NE(answer.errorMessage.find(GetParam().message), std::string::npos) << answer.errorMessage;
 
   kr::ExtensionAnswer next = host->call("didReceiveNotification:", json::array({notificationWithReport()}));

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     kr::messageLine(kr::errorAnswer(error));
     return 0;
   }
-  kr::ValueReader reader("arguments");
+  kr::ValueReader reader("params");
   kr::ValueWriter writer;
   nlohmann::json written = nlohmann::json::array();
   for (std::size_t index = 0; index < request->arguments.size() && !reader.failed(); ++index) {

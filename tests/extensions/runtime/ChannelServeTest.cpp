@@ -64,44 +64,49 @@ class ChannelServeTest : public ::testing::Test {
 
 TEST_F(ChannelServeTest, EffectsOfACallComeBeforeItsAnswerAndWorkLeftForLaterAfterIt) {
   serveWhile([&] {
-    send(R"({"id":1,"method":"serviceTestNowAndLater:","arguments":["hello"]})" "\n");
+    send(R"({"jsonrpc":"2.0","id":1,"method":"serviceTestNowAndLater:","params":["hello"]})" "\n");
     json now = next(), answer = next(), later = next();
-    EXPECT_EQ(now["effect"], "testNow");
-    EXPECT_EQ(answer, json::parse(R"({"id":1,"result":null})"));
-    EXPECT_EQ(later["effect"], "testLater");
-    EXPECT_EQ(later["text"], "hello");
-    EXPECT_LT(now["sequence"], later["sequence"]);
+    // An effect is a notification: a method per kind, no id.
+    EXPECT_EQ(now["jsonrpc"], "2.0");
+    EXPECT_EQ(now["method"], "effect/testNow");
+    EXPECT_EQ(now["params"]["text"], "hello");
+    EXPECT_FALSE(now.contains("id"));
+    EXPECT_EQ(answer, json::parse(R"({"jsonrpc":"2.0","id":1,"result":null})"));
+    EXPECT_EQ(later["method"], "effect/testLater");
+    EXPECT_EQ(later["params"]["text"], "hello");
+    EXPECT_LT(now["params"]["sequence"], later["params"]["sequence"]);
   });
 }
 
 TEST_F(ChannelServeTest, WorkLeftForLaterRunsBeforeTheNextRequestThatCameWithIt) {
   serveWhile([&] {
-    send(R"({"id":1,"method":"serviceTestNowAndLater:","arguments":["first"]})" "\n"
-         R"({"id":2,"method":"serviceTestNegate:","arguments":[true]})" "\n");
+    send(R"({"jsonrpc":"2.0","id":1,"method":"serviceTestNowAndLater:","params":["first"]})" "\n"
+         R"({"jsonrpc":"2.0","id":2,"method":"serviceTestNegate:","params":[true]})" "\n");
     json now = next(), answer = next(), later = next(), second = next();
-    EXPECT_EQ(now["effect"], "testNow");
+    EXPECT_EQ(now["method"], "effect/testNow");
     EXPECT_EQ(answer["id"], 1);
-    EXPECT_EQ(later["effect"], "testLater");
-    EXPECT_EQ(second, json::parse(R"({"id":2,"result":false})"));
+    EXPECT_EQ(later["method"], "effect/testLater");
+    EXPECT_EQ(second, json::parse(R"({"jsonrpc":"2.0","id":2,"result":false})"));
   });
 }
 
 TEST_F(ChannelServeTest, ALineOverTheLimitIsAnsweredAsTooLargeAndServingGoesOn) {
   serveWhile([&] {
-    std::string huge = R"({"id":1,"method":"serviceTestEcho:","arguments":[")" + std::string(kr::kMaximumMessageSize, 'x') + "\"]}\n";
+    std::string huge = R"({"jsonrpc":"2.0","id":1,"method":"serviceTestEcho:","params":[")" + std::string(kr::kMaximumMessageSize, 'x') + "\"]}\n";
     std::thread writer([&] { send(huge); });
     json tooLarge = next();
     writer.join();
-    EXPECT_EQ(tooLarge["error"]["code"], "messageTooLarge");
+    EXPECT_EQ(tooLarge["error"]["code"], -32000);
+    EXPECT_EQ(tooLarge["error"]["data"]["problem"], "messageTooLarge");
     EXPECT_TRUE(tooLarge["id"].is_null());
-    send(R"({"id":2,"method":"serviceTestNegate:","arguments":[true]})" "\n");
-    EXPECT_EQ(next(), json::parse(R"({"id":2,"result":false})"));
+    send(R"({"jsonrpc":"2.0","id":2,"method":"serviceTestNegate:","params":[true]})" "\n");
+    EXPECT_EQ(next(), json::parse(R"({"jsonrpc":"2.0","id":2,"result":false})"));
   });
 }
 
 TEST_F(ChannelServeTest, ALineAtTheLimitIsServed) {
   serveWhile([&] {
-    std::string prefix = R"({"id":1,"method":"serviceTestLength:","arguments":[")";
+    std::string prefix = R"({"jsonrpc":"2.0","id":1,"method":"serviceTestLength:","params":[")";
     std::string suffix = "\"]}";
     std::string text(kr::kMaximumMessageSize - prefix.size() - suffix.size(), 'x');
     std::thread writer([&] { send(prefix + text + suffix + "\n"); });
@@ -113,11 +118,11 @@ TEST_F(ChannelServeTest, ALineAtTheLimitIsServed) {
 
 TEST_F(ChannelServeTest, LinesMayArriveInPiecesBlankLinesAreSkippedAndALastLineNeedsNoLineFeed) {
   serveWhile([&] {
-    send("\n   \n{\"id\":1,\"meth");
-    send("od\":\"$info\"}\n{\"id\":2,\"method\":\"serviceTestNegate:\",\"arguments\":[false]}");
+    send("\n   \n{\"jsonrpc\":\"2.0\",\"id\":1,\"meth");
+    send("od\":\"$info\"}\n{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"serviceTestNegate:\",\"params\":[false]}");
     EXPECT_EQ(next()["id"], 1);
     shutdown(sockets_[0], SHUT_WR);
-    EXPECT_EQ(next(), json::parse(R"({"id":2,"result":true})"));
+    EXPECT_EQ(next(), json::parse(R"({"jsonrpc":"2.0","id":2,"result":true})"));
   });
 }
 
@@ -126,8 +131,8 @@ TEST_F(ChannelServeTest, AChannelReadFromARegularFileIsServedToItsEnd) {
   int file = mkstemp(path);
   ASSERT_GE(file, 0);
   unlink(path);
-  std::string requests = R"({"id":1,"method":"serviceTestNegate:","arguments":[true]})" "\n"
-                         R"({"id":2,"method":"serviceTestNowAndLater:","arguments":["x"]})";
+  std::string requests = R"({"jsonrpc":"2.0","id":1,"method":"serviceTestNegate:","params":[true]})" "\n"
+                         R"({"jsonrpc":"2.0","id":2,"method":"serviceTestNowAndLater:","params":["x"]})";
   ASSERT_EQ(write(file, requests.data(), requests.size()), static_cast<ssize_t>(requests.size()));
   lseek(file, 0, SEEK_SET);
   {
@@ -137,10 +142,10 @@ TEST_F(ChannelServeTest, AChannelReadFromARegularFileIsServedToItsEnd) {
   }
   close(file);
   shutdown(sockets_[1], SHUT_WR);
-  EXPECT_EQ(next(), json::parse(R"({"id":1,"result":false})"));
-  EXPECT_EQ(next()["effect"], "testNow");
+  EXPECT_EQ(next(), json::parse(R"({"jsonrpc":"2.0","id":1,"result":false})"));
+  EXPECT_EQ(next()["method"], "effect/testNow");
   EXPECT_EQ(next()["id"], 2);
-  EXPECT_EQ(next()["effect"], "testLater");
+  EXPECT_EQ(next()["method"], "effect/testLater");
 }
 
 }  // namespace

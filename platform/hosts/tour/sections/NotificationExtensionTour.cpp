@@ -122,8 +122,8 @@ void notificationExtensionTour(kr::tour::Context& tour) {
                    96);
 
   kr::ExtensionAnswer refused = host->call("mediaPlay");
-  tour.say("Asked for mediaPlay, which it does not implement, it answers: " + refused.errorCode + ", \"" +
-           refused.errorMessage + "\"");
+  tour.say("Asked for mediaPlay, which it does not implement, it answers with the JSON-RPC error " +
+           std::to_string(refused.jsonRpcCode) + " (" + refused.errorCode + "): \"" + refused.errorMessage + "\"");
   int status = host->close();
   tour.say("The host closes the channel; the program ends with status " + std::to_string(status) + ".");
   if (status != 0) tour.fail("the program ended with status " + std::to_string(status));
