@@ -103,12 +103,12 @@ const char* const kSome = "searchableIndex:reindexSearchableItemsWithIdentifiers
 
 const BadRequest kBadRequests[] = {
     {"NoAcknowledgementHandler", kAll, json::array({nullptr, nullptr}), "wrongArgumentKind",
-     "arguments[1]: the acknowledgement handler is required"},
+     "params[1]: the acknowledgement handler is required"},
     {"NoAcknowledgementHandlerForIdentifiers", kSome, json::array({nullptr, json::array({"a"}), nullptr}),
-     "wrongArgumentKind", "arguments[2]: the acknowledgement handler is required"},
+     "wrongArgumentKind", "params[2]: the acknowledgement handler is required"},
     {"IdentifiersThatAreNoList", kSome,
      json::array({nullptr, "boarding-117", kr::ExtensionHost::closureArgument("bad")}), "wrongArgumentKind",
-     "arguments[1]: expected a KRArray, got a KRString"},
+     "params[1]: expected a KRArray, got a KRString"},
     {"HandlerThatIsNoClosure", kAll, json::array({nullptr, "call me"}), "wrongArgumentKind", "expected a closure"},
     {"TooFewArguments", kSome, json::array({nullptr}), "wrongArgumentCount", "takes 3 arguments, got 1"},
 };
