@@ -9,8 +9,8 @@
 // request is answered with an error that names the problem, and the service goes on serving.
 //
 // An object that an answer names by reference (a handler that a method made, say) is held by
-// the service on the host's behalf, so that later requests may go to it ({"target": {"object":
-// id}}), until the host lets go of it with the built-in "$release" or the service ends.
+// the service on the host's behalf, so that later requests may go to it ("object/<id>/<method>"),
+// until the host lets go of it with the built-in "$release" or the service ends.
 //
 // A service belongs to the program's main thread.
 #pragma once
