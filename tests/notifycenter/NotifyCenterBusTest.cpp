@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "notifycenter/ZBNotificationCenter.h"
 #include "runtime/Autorelease.h"
+#include "system/LogCapture.h"
 
 namespace {
 
@@ -82,6 +84,32 @@ TEST(NotifyCenterOnTheBus, APostOfAnotherProcessReachesThisProcessOnceAndItsOwnP
     EXPECT_EQ(ownFromBus, 0);
   }
   kr::removeNotifyObserver(center(), token);
+}
+
+TEST(NotifyCenterOnTheBus, ASignalWithoutANameIsIgnoredWithALogLineAndTheNextPostStillArrives) {
+  kr::AutoreleaseScope scope;
+  kr::LogCapture capture;
+  std::mutex lock;
+  std::condition_variable arrived;
+  std::vector<std::string> names;
+  uint64_t token = kr::addNotifyObserver(center(), nullptr, [&](const kr::PostedNotification& notification) {
+    if (!notification.fromAnotherProcess) return;
+    std::lock_guard<std::mutex> guard(lock);
+    names.push_back(notification.name->text());
+    arrived.notify_all();
+  });
+  ASSERT_EQ(std::system(peer("malformed").c_str()), 0);
+  ASSERT_EQ(std::system(peer("post test.after-malformed").c_str()), 0);
+  {
+    std::unique_lock<std::mutex> guard(lock);
+    EXPECT_TRUE(arrived.wait_for(guard, std::chrono::seconds(30), [&] { return !names.empty(); }));
+    EXPECT_EQ(names, std::vector<std::string>{"test.after-malformed"});
+  }
+  kr::removeNotifyObserver(center(), token);
+  bool said = false;
+  for (const std::string& text : capture.texts())
+    said = said || text.starts_with("Ignored a notify-center signal without a name from :");
+  EXPECT_TRUE(said);
 }
 
 }  // namespace
