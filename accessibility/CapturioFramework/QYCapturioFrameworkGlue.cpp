@@ -8,7 +8,7 @@
 
 namespace {
 
-// The glue instance once the bundle is initialised: a strong hold, never given up.
+// The glue instance once the bundle is initialised; it lives as long as the process.
 KRObject* _Failover = nullptr;
 
 }  // namespace
@@ -35,9 +35,7 @@ void QYCapturioFrameworkGlue::accessibilityInitializeBundle(KRClass*) {
              sel::performValidations_withPreValidationHandler_postValidationHandler_safeCategoryInstallationHandler_,
              validations.get(), preValidation.get(), nullptr, installation.get());
   }
-  KRObject* previous = _Failover;
-  _Failover = kr::create<QYCapturioFrameworkGlue>().leak();
-  kr::release(previous);
+  _Failover = kr::immortal(kr::create<QYCapturioFrameworkGlue>());
 }
 
 KR_CLASS(QYCapturioFrameworkGlue, KRObject,

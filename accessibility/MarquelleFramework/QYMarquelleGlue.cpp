@@ -31,9 +31,7 @@ void QYMarquelleGlue::accessibilityInitializeBundle(KRClass*) {
              sel::performValidations_withPreValidationHandler_postValidationHandler_safeCategoryInstallationHandler_,
              validations.get(), preValidation.get(), nullptr, installation.get());
   }
-  KRObject* previous = _Failover;
-  _Failover = kr::create<QYMarquelleGlue>().leak();
-  kr::release(previous);
+  _Failover = kr::immortal(kr::create<QYMarquelleGlue>());
 }
 
 KR_CLASS(QYMarquelleGlue, KRObject, kr::classMethod<&QYMarquelleGlue::accessibilityBundles>(sel::accessibilityBundles),

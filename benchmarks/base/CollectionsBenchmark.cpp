@@ -22,7 +22,7 @@ std::vector<kr::Strong<KRObject>> makeKeys(int count) {
 
 kr::Strong<KRDictionary> makeDictionary(const std::vector<kr::Strong<KRObject>>& keys) {
   kr::Strong<KRMutableDictionary> dictionary = KRMutableDictionary::make();
-  for (std::size_t i = 0; i < keys.size(); ++i) dictionary->setObjectForKey(KRNumber::make(int64_t(i)), keys[i]);
+  for (std::size_t i = 0; i < keys.size(); ++i) dictionary->setObjectForKey(KRNumber::make(int64_t(i)).get(), keys[i]);
   return dictionary;
 }
 

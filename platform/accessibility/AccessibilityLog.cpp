@@ -9,7 +9,7 @@ namespace kr::accessibility {
 namespace {
 
 KRLog* runtimeLog() {
-  static KRLog* const log = kr::logCreate("com.quorvane.accessibility", "runtime").leak();
+  static KRLog* const log = kr::immortal(kr::logCreate("com.quorvane.accessibility", "runtime"));
   return log;
 }
 

@@ -20,11 +20,7 @@ bool answersClassMethod(KRClass* cls, const kr::MessageName& message) {
 }  // namespace
 
 QYValidationManager* QYValidationManager::sharedInstance(KRClass*) {
-  static QYValidationManager* const shared = [] {
-    QYValidationManager* manager = kr::create<QYValidationManager>().leak();
-    kr::makeImmortal(manager);
-    return manager;
-  }();
+  static QYValidationManager* const shared = kr::immortal(kr::create<QYValidationManager>());
   return shared;
 }
 
@@ -87,7 +83,7 @@ bool QYValidationManager::performValidations(QYValidationHandler* validations, Q
                                              QYValidationHandler* postValidation, QYInstallationHandler* installation) {
   std::lock_guard run(runLock_);
   if (preValidation && !(*preValidation)(this)) {
-    reportLine("validation checks declined for the process " + quoted(overrideProcessName()) + "; nothing installed");
+    reportLine("validation checks declined for the process " + quoted(overrideProcessName().get()) + "; nothing installed");
     return false;
   }
   if (validations && !(*validations)(this)) {

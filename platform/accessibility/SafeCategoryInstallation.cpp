@@ -6,6 +6,7 @@
 
 #include "accessibility/VTAccessibilitySafeCategory.h"
 #include "runtime/Introspection.h"
+#include "runtime/ProcessLifetime.h"
 
 namespace kr::accessibility {
 
@@ -18,7 +19,7 @@ struct Installations {
 };
 
 Installations& installations() {
-  static Installations* instance = new Installations;
+  static kr::ProcessLifetime<Installations> instance;
   return *instance;
 }
 

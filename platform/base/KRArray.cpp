@@ -15,8 +15,7 @@ namespace {
 
 // A new, empty array that its maker fills before anyone else sees it.
 kr::Strong<KRArray> allocateArray() {
-  kr::Strong<KRObject> object = kr::send(KRArray::classObject(), sel::alloc);
-  return kr::Strong<KRArray>(kr::adopt, static_cast<KRArray*>(object.leak()));
+  return kr::objectCast<KRArray>(kr::send(KRArray::classObject(), sel::alloc));
 }
 
 void refuseNullEntry(const char* maker, std::size_t count, std::size_t index) {
@@ -80,11 +79,7 @@ bool KRArray::isEqualToArray(KRArray* other) const {
 
 namespace kr {
 KRArray* emptyArray() {
-  static KRArray* const empty = [] {
-    KRArray* array = KRArray::make(std::span<KRObject* const>()).leak();
-    makeImmortal(array);
-    return array;
-  }();
+  static KRArray* const empty = immortal(KRArray::make(std::span<KRObject* const>()));
   return empty;
 }
 }  // namespace kr

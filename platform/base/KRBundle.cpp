@@ -26,6 +26,7 @@
 #include "runtime/ClassDefinition.h"
 #include "runtime/Introspection.h"
 #include "runtime/Once.h"
+#include "runtime/ProcessLifetime.h"
 #include "runtime/RootMessages.h"
 
 namespace {
@@ -112,7 +113,7 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry* const shared = new Registry;
+  static kr::ProcessLifetime<Registry> shared;
   return *shared;
 }
 
@@ -133,8 +134,7 @@ struct KR_HIDDEN BundleAccess {
       return nullptr;
     }
 
-    kr::Strong<KRObject> object = kr::send(KRBundle::classObject(), sel::alloc);
-    kr::Strong<KRBundle> bundle(kr::adopt, static_cast<KRBundle*>(object.leak()));
+    kr::Strong<KRBundle> bundle = kr::objectCast<KRBundle>(kr::send(KRBundle::classObject(), sel::alloc));
     bundle->path_ = folder;
     bundle->executableFile_ = executableFile;
     bundle->state_ = std::make_unique<KRBundle::State>(folder);
@@ -238,7 +238,7 @@ struct KR_HIDDEN BundleAccess {
       return nullptr;
     }
     bundle->state_->image.store(imageOfProgram(), std::memory_order_release);
-    return bundle.leak();  // lives as long as the process, like every bundle
+    return kr::immortal(std::move(bundle));  // lives as long as the process, like every bundle
   }
 
   static bool load(KRBundle* self) {
@@ -282,7 +282,7 @@ struct KR_HIDDEN BundleAccess {
   static KRClass* principalClass(KRBundle* self) {
     auto entry = self->state_->list.find("principalClass");
     if (entry == self->state_->list.end()) return nullptr;
-    return classNamed(self, KRString::make(entry->get<std::string>()));
+    return classNamed(self, KRString::make(entry->get<std::string>()).get());
   }
 
   static KRBundle* bundleWithPath(KRClass*, KRString* path) {

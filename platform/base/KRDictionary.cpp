@@ -24,15 +24,13 @@ struct KRDictionaryBuilder {
         return nullptr;
       }
     }
-    kr::Strong<KRObject> object = kr::send(cls, sel::alloc);
-    kr::Strong<KRDictionary> dictionary(kr::adopt, static_cast<KRDictionary*>(object.leak()));
+    kr::Strong<KRDictionary> dictionary = kr::objectCast<KRDictionary>(kr::send(cls, sel::alloc));
     for (std::size_t i = 0; i < keys.size(); ++i) dictionary->storeEntry(keys[i], values[i]);
     return dictionary;
   }
 
   static kr::Strong<KRDictionary> copyOf(KRClass* cls, const KRDictionary& source) {
-    kr::Strong<KRObject> object = kr::send(cls, sel::alloc);
-    kr::Strong<KRDictionary> dictionary(kr::adopt, static_cast<KRDictionary*>(object.leak()));
+    kr::Strong<KRDictionary> dictionary = kr::objectCast<KRDictionary>(kr::send(cls, sel::alloc));
     dictionary->copyEntriesFrom(source);
     return dictionary;
   }
@@ -136,11 +134,7 @@ bool KRDictionary::isEqualToDictionary(const KRDictionary* other) const {
 
 namespace kr {
 KRDictionary* emptyDictionary() {
-  static KRDictionary* const empty = [] {
-    KRDictionary* dictionary = KRDictionary::make({}).leak();
-    makeImmortal(dictionary);
-    return dictionary;
-  }();
+  static KRDictionary* const empty = immortal(KRDictionary::make({}));
   return empty;
 }
 }  // namespace kr

@@ -19,8 +19,7 @@ kr::Strong<KRError> KRError::make(KRString* domain, int64_t code, KRDictionary* 
                  static_cast<long long>(code));
     return nullptr;
   }
-  kr::Strong<KRObject> object = kr::send(KRError::classObject(), sel::alloc);
-  kr::Strong<KRError> error(kr::adopt, static_cast<KRError*>(object.leak()));
+  kr::Strong<KRError> error = kr::objectCast<KRError>(kr::send(KRError::classObject(), sel::alloc));
   error->domain_ = domain;
   error->code_ = code;
   error->userInfo_ = userInfo ? userInfo : kr::emptyDictionary();

@@ -36,19 +36,17 @@ kr::Strong<KRNumber> KRNumber::make(bool value) {
 }
 
 KRNumber* KRNumber::makeBooleanConstant(bool value) {
-  KRNumber* number = make(int64_t{value}).leak();
+  KRNumber* number = kr::immortal(make(int64_t{value}));
   number->kind_ = Kind::Boolean;
-  kr::makeImmortal(number);
   return number;
 }
 
 #define KR_MAKE_NUMBER(Type, KindName, Field)                                    \
   kr::Strong<KRNumber> KRNumber::make(Type value) {                              \
-    kr::Strong<KRObject> object = kr::send(KRNumber::classObject(), sel::alloc); \
-    auto* number = static_cast<KRNumber*>(object.leak());                        \
+    kr::Strong<KRNumber> number = kr::objectCast<KRNumber>(kr::send(KRNumber::classObject(), sel::alloc)); \
     number->kind_ = Kind::KindName;                                              \
     number->Field = value;                                                       \
-    return kr::Strong<KRNumber>(kr::adopt, number);                              \
+    return number;                                                               \
   }
 KR_MAKE_NUMBER(int64_t, Signed, signedValue_)
 KR_MAKE_NUMBER(uint64_t, Unsigned, unsignedValue_)

@@ -7,25 +7,24 @@
 
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
+#include "runtime/ProcessLifetime.h"
 #include "runtime/RootMessages.h"
 
 kr::Strong<KRString> KRString::make(std::string_view text) {
-  kr::Strong<KRObject> object = kr::send(KRString::classObject(), sel::alloc);
-  auto* string = static_cast<KRString*>(object.leak());
+  kr::Strong<KRString> string = kr::objectCast<KRString>(kr::send(KRString::classObject(), sel::alloc));
   string->text_.assign(text);
-  return kr::Strong<KRString>(kr::adopt, string);
+  return string;
 }
 
 namespace kr {
 
 KRString* constantString(std::string_view text) {
-  static std::mutex* lock = new std::mutex;
-  static auto* interned = new std::unordered_map<std::string, KRString*>;
+  static ProcessLifetime<std::mutex> lock;
+  static ProcessLifetime<std::unordered_map<std::string, KRString*>> interned;
   std::lock_guard guard(*lock);
   auto found = interned->find(std::string(text));
   if (found != interned->end()) return found->second;
-  KRString* string = KRString::make(text).leak();
-  makeImmortal(string);
+  KRString* string = immortal(KRString::make(text));
   interned->emplace(std::string(text), string);
   return string;
 }

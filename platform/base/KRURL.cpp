@@ -188,8 +188,7 @@ struct KRURLParser {
 };
 
 kr::Strong<KRURL> KRURL::make(std::string_view text, std::string* error) {
-  kr::Strong<KRObject> object = kr::send(KRURL::classObject(), sel::alloc);
-  kr::Strong<KRURL> url(kr::adopt, static_cast<KRURL*>(object.leak()));
+  kr::Strong<KRURL> url = kr::objectCast<KRURL>(kr::send(KRURL::classObject(), sel::alloc));
   KRURLParser parser{text, {}};
   if (!parser.parse(*url)) {
     if (error) *error = parser.error;

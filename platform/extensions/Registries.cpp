@@ -5,6 +5,7 @@
 
 #include "extensions/ExtensionPoint.h"
 #include "extensions/RequestMethod.h"
+#include "runtime/ProcessLifetime.h"
 
 namespace kr {
 
@@ -17,7 +18,7 @@ struct Registries {
 };
 
 Registries& registries() {
-  static Registries* instance = new Registries;
+  static kr::ProcessLifetime<Registries> instance;
   return *instance;
 }
 

@@ -15,6 +15,7 @@
 #include "base/KRString.h"
 #include "system/Effect.h"
 #include "runtime/Introspection.h"
+#include "runtime/ProcessLifetime.h"
 #include "runtime/RootMessages.h"
 
 namespace kr {
@@ -27,7 +28,7 @@ struct KindRegistry {
 };
 
 KindRegistry& kindRegistry() {
-  static KindRegistry* registry = new KindRegistry;
+  static kr::ProcessLifetime<KindRegistry> registry;
   return *registry;
 }
 
@@ -363,7 +364,7 @@ struct DescribableClasses {
 };
 
 DescribableClasses& describableClasses() {
-  static DescribableClasses* const instance = new DescribableClasses;
+  static kr::ProcessLifetime<DescribableClasses> instance;
   return *instance;
 }
 

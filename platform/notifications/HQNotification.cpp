@@ -8,8 +8,7 @@ namespace {
 
 template <class T>
 kr::Strong<T> allocate() {
-  kr::Strong<KRObject> object = kr::send(T::classObject(), sel::alloc);
-  return kr::Strong<T>(kr::adopt, static_cast<T*>(object.leak()));
+  return kr::objectCast<T>(kr::send(T::classObject(), sel::alloc));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
+#include "runtime/ProcessLifetime.h"
 #include "runtime/Weak.h"
 
 // Out of line, so that the class's C++ vtable lives in this library only.
@@ -29,7 +30,7 @@ struct LastSeen {
 };
 
 LastSeen& lastSeen() {
-  static LastSeen* seen = new LastSeen;
+  static kr::ProcessLifetime<LastSeen> seen;
   return *seen;
 }
 

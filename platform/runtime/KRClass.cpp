@@ -13,6 +13,7 @@
 
 #include "runtime/ClassDefinition.h"
 #include "runtime/Introspection.h"
+#include "runtime/ProcessLifetime.h"
 #include "runtime/Send.h"
 
 namespace kr::detail {
@@ -60,7 +61,7 @@ struct Runtime {
 
 // Never destroyed: libraries may send during their own teardown at exit.
 Runtime& runtime() {
-  static Runtime* instance = new Runtime;
+  static kr::ProcessLifetime<Runtime> instance;
   return *instance;
 }
 

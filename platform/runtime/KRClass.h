@@ -19,6 +19,7 @@
 
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
+#include "runtime/Strong.h"
 
 using KRImp = void (*)();
 
@@ -83,6 +84,12 @@ inline bool isKindOf(const KRObject* object, const KRClass* cls) {
 template <class T, class U>
 T* objectCast(U* object) {
   return isKindOf(object, T::classObject()) ? static_cast<T*>(object) : nullptr;
+}
+
+template <class T, class U>
+Strong<T> objectCast(Strong<U>&& object) {
+  if (!isKindOf(object.get(), T::classObject())) return nullptr;
+  return Strong<T>(adopt, static_cast<T*>(object.leak()));
 }
 
 }  // namespace kr

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "runtime/ClassDefinition.h"
+#include "runtime/ProcessLifetime.h"
 
 namespace kr {
 namespace {
@@ -15,7 +16,7 @@ struct ProtocolRegistry {
 };
 
 ProtocolRegistry& protocolRegistry() {
-  static ProtocolRegistry* registry = new ProtocolRegistry;
+  static kr::ProcessLifetime<ProtocolRegistry> registry;
   return *registry;
 }
 

@@ -8,6 +8,7 @@
 
 #include "runtime/KRClass.h"
 #include "runtime/Message.h"
+#include "runtime/ProcessLifetime.h"
 
 namespace kr {
 namespace {
@@ -22,7 +23,7 @@ struct SelectorTable {
 };
 
 SelectorTable& selectorTable() {
-  static SelectorTable* table = new SelectorTable;
+  static kr::ProcessLifetime<SelectorTable> table;
   return *table;
 }
 

@@ -44,7 +44,10 @@ class Strong {
   T* get() const { return object_; }
   T* operator->() const { return object_; }
   T& operator*() const { return *object_; }
-  operator T*() const { return object_; }
+  // Only a named reference lends its pointer: a temporary's would dangle once the statement
+  // ends (`KRString* s = KRString::make("x");`). Name the Strong, or call get() for this call.
+  operator T*() const& { return object_; }
+  operator T*() const&& = delete;
   explicit operator bool() const { return object_ != nullptr; }
 
   // Gives up ownership without releasing; the caller now owns the hold.
@@ -56,6 +59,16 @@ class Strong {
   T* object_ = nullptr;
 };
 
+// Keeps an object for the rest of the process: its counts stop changing and it is never
+// destroyed, so the pointer handed back stays valid everywhere, from any thread.
+//   static KRArray* const empty = kr::immortal(KRArray::make({}));
+template <class T>
+T* immortal(Strong<T>&& object) {
+  T* kept = object.get();
+  if (kept) makeImmortal(kept);
+  return kept;  // the Strong's release does nothing to an immortal object
+}
+
 // A Strong of the pointer's class: kr::retained(object).
 template <class T>
 Strong<T> retained(T* object) {
@@ -65,5 +78,9 @@ Strong<T> retained(T* object) {
 // Downcast with a check against the object's runtime class; null when it is not a T.
 template <class T, class U>
 T* objectCast(U* object);
+// The same for an owned object: the hold moves into the result, or stays with the argument when
+// the object is not a T. `kr::Strong<KRArray> array = kr::objectCast<KRArray>(std::move(object));`
+template <class T, class U>
+Strong<T> objectCast(Strong<U>&& object);
 
 }  // namespace kr

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "runtime/KRClass.h"
+#include "runtime/ProcessLifetime.h"
 #include "runtime/Weak.h"
 
 namespace kr {
@@ -24,7 +25,7 @@ struct EffectStream {
 
 // Never destroyed: threads may still post while the process exits.
 EffectStream& stream() {
-  static EffectStream* instance = new EffectStream;
+  static kr::ProcessLifetime<EffectStream> instance;
   return *instance;
 }
 
@@ -42,7 +43,7 @@ struct ObjectIds {
 };
 
 ObjectIds& objectIds() {
-  static ObjectIds* instance = new ObjectIds;
+  static kr::ProcessLifetime<ObjectIds> instance;
   return *instance;
 }
 

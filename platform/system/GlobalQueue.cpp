@@ -72,9 +72,7 @@ KR_CLASS(KRQueue, KRObject, kr::instanceMethod<&describeQueue>(sel::description)
 
 struct KR_HIDDEN KRQueueMaker {
   static KRQueue* make(long priority) {
-    kr::Strong<KRObject> object = kr::send(KRQueue::classObject(), sel::alloc);
-    auto* queue = static_cast<KRQueue*>(object.leak());
-    kr::makeImmortal(queue);
+    KRQueue* queue = kr::immortal(kr::objectCast<KRQueue>(kr::send(KRQueue::classObject(), sel::alloc)));
     queue->priority_ = priority;
     queue->label_ = "global queue (priority " + std::to_string(priority) + ")";
     queue->pool_ = new WorkerPool;  // never freed: workers may still wait on it while the process exits

@@ -19,8 +19,7 @@
 struct KR_HIDDEN KRLogMaker {
   static kr::Strong<KRLog> make(std::string_view subsystem, std::string_view category) {
     static std::atomic<uint64_t> nextSerial{1};
-    kr::Strong<KRObject> object = kr::send(KRLog::classObject(), sel::alloc);
-    kr::Strong<KRLog> log(kr::adopt, static_cast<KRLog*>(object.leak()));
+    kr::Strong<KRLog> log = kr::objectCast<KRLog>(kr::send(KRLog::classObject(), sel::alloc));
     log->subsystem_.assign(subsystem);
     log->category_.assign(category);
     log->name_ = subsystem.empty() ? std::string("default") : log->subsystem_ + ":" + log->category_;
@@ -111,11 +110,7 @@ void renderValue(std::string& out, const LogPlaceholder& placeholder, const LogA
 std::string_view logLevelName(LogLevel level) { return level == LogLevel::Error ? "error" : "default"; }
 
 KRLog* defaultLog() {
-  static KRLog* const log = [] {
-    KRLog* made = KRLogMaker::make("", "").leak();
-    makeImmortal(made);
-    return made;
-  }();
+  static KRLog* const log = kr::immortal(KRLogMaker::make("", ""));
   return log;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "runtime/ProcessLifetime.h"
 #include "system/LogDelivery.h"
 #include "system/LogObserver.h"
 
@@ -21,7 +22,7 @@ struct OpenCaptures {
 };
 
 OpenCaptures& openCaptures() {
-  static OpenCaptures* const instance = new OpenCaptures;
+  static kr::ProcessLifetime<OpenCaptures> instance;
   return *instance;
 }
 
@@ -34,7 +35,7 @@ struct Observers {
 };
 
 Observers& observers() {
-  static Observers* const instance = new Observers;
+  static kr::ProcessLifetime<Observers> instance;
   return *instance;
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "base/PrintableText.h"
+#include "runtime/ProcessLifetime.h"
 #include "system/StandardDescriptors.h"
 
 namespace kr {
@@ -23,7 +24,7 @@ struct Settings {
 
 // Never destroyed: logs may be written from other threads while the process exits.
 Settings& settings() {
-  static Settings* const instance = new Settings;
+  static kr::ProcessLifetime<Settings> instance;
   return *instance;
 }
 

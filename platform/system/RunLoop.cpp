@@ -132,8 +132,7 @@ KRString* describeRunLoop(ZBRunLoop* self) {
 }
 
 kr::Strong<ZBRunLoop> makeLoop(pid_t thread) {
-  kr::Strong<KRObject> object = kr::send(ZBRunLoop::classObject(), sel::alloc);
-  kr::Strong<ZBRunLoop> loop(kr::adopt, static_cast<ZBRunLoop*>(object.leak()));
+  kr::Strong<ZBRunLoop> loop = kr::objectCast<ZBRunLoop>(kr::send(ZBRunLoop::classObject(), sel::alloc));
   auto* state = new RunLoopState;
   state->thread = thread;
   state->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -234,11 +233,7 @@ ZBRunLoop::~ZBRunLoop() {
 KR_CLASS(ZBRunLoop, KRObject, kr::instanceMethod<&describeRunLoop>(sel::description))
 
 ZBRunLoop* ZBRunLoopGetMain() {
-  static ZBRunLoop* const main = [] {
-    ZBRunLoop* loop = makeLoop(::getpid()).leak();
-    kr::makeImmortal(loop);
-    return loop;
-  }();
+  static ZBRunLoop* const main = kr::immortal(makeLoop(::getpid()));
   return main;
 }
 

@@ -21,8 +21,8 @@ kr::Strong<ZBRunLoopFileSource> ZBRunLoopFileSourceCreate(int fd, uint32_t event
                  fd < 0 ? "the descriptor is negative" : events == 0 ? "no events to wait for" : "no handler given");
     return nullptr;
   }
-  kr::Strong<KRObject> object = kr::send(ZBRunLoopFileSource::classObject(), sel::alloc);
-  kr::Strong<ZBRunLoopFileSource> source(kr::adopt, static_cast<ZBRunLoopFileSource*>(object.leak()));
+  kr::Strong<ZBRunLoopFileSource> source =
+      kr::objectCast<ZBRunLoopFileSource>(kr::send(ZBRunLoopFileSource::classObject(), sel::alloc));
   RunLoopAccess::setUp(source, fd, events, handler, kr::detail::nextSourceId());
   return source;
 }

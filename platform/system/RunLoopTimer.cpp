@@ -21,8 +21,8 @@ kr::Strong<ZBRunLoopTimer> ZBRunLoopTimerCreate(double secondsFromNow, double in
   if (!(secondsFromNow > 0)) secondsFromNow = 0;
   if (!(interval > 0) || !std::isfinite(interval)) interval = 0;
   secondsFromNow = std::min(secondsFromNow, 3.2e9);
-  kr::Strong<KRObject> object = kr::send(ZBRunLoopTimer::classObject(), sel::alloc);
-  kr::Strong<ZBRunLoopTimer> timer(kr::adopt, static_cast<ZBRunLoopTimer*>(object.leak()));
+  kr::Strong<ZBRunLoopTimer> timer = kr::objectCast<ZBRunLoopTimer>(kr::send(ZBRunLoopTimer::classObject(), sel::alloc));
+  if (!timer) return nullptr;
   int64_t fireTime = kr::detail::monotonicNanoseconds() + static_cast<int64_t>(secondsFromNow * 1e9);
   RunLoopAccess::setUp(timer, fireTime, interval, handler);
   return timer;

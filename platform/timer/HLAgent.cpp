@@ -17,10 +17,7 @@
 
 struct KR_HIDDEN HLAgentStarter {
   static HLAgent* make() {
-    kr::Strong<HLAgent> made = kr::create<HLAgent>();
-    HLAgent* agent = made.leak();
-    kr::makeImmortal(agent);
-    return agent;
+    return kr::immortal(kr::create<HLAgent>());
   }
 
   static void start(HLAgent* agent) {

@@ -12,7 +12,7 @@ HJCommand::~HJCommand() = default;
 
 kr::Strong<KRMutableDictionary> HJCommand::baseDictionary(KRObject* command) {
   kr::Strong<KRMutableDictionary> form = kr::create<KRMutableDictionary>();
-  form->setObjectForKeyedSubscript(KRString::make(command->isa()->name()), KR_STR("class"));
+  form->setObjectForKeyedSubscript(KRString::make(command->isa()->name()).get(), KR_STR("class"));
   return form;
 }
 
@@ -21,6 +21,6 @@ KRDictionary* HJCommand::finishDictionary(KRMutableDictionary* form) {
   return static_cast<KRDictionary*>(kr::autorelease(std::move(copy)));
 }
 
-KRDictionary* HJCommand::dictionary() { return finishDictionary(baseDictionary(this)); }
+KRDictionary* HJCommand::dictionary() { return finishDictionary(baseDictionary(this).get()); }
 
 KR_CLASS(HJCommand, KRObject, kr::instanceMethod<&HJCommand::dictionary>(sel::dictionary))

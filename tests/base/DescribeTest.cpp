@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CollectionItem,
 TEST(Describe, NullAndOtherObjects) {
   EXPECT_EQ(kr::describe(nullptr), "(null)");
   EXPECT_EQ(kr::describeAsItem(nullptr), "(null)");
-  EXPECT_EQ(kr::describeAsItem(KRNumber::make(int64_t{5})), "5");
+  EXPECT_EQ(kr::describeAsItem(KRNumber::make(int64_t{5}).get()), "5");
 }
 
 }  // namespace

@@ -73,16 +73,16 @@ TEST(ArrayDeathTest, ReadingPastTheEndStopsWithTheIndexAndCount) {
 
 TEST(Array, SearchAndEqualityGoByValue) {
   kr::AutoreleaseScope scope;
-  kr::Strong<KRArray> array = KRArray::make({KR_STR("a"), KRNumber::make(int64_t{2}), KR_STR("a")});
+  kr::Strong<KRArray> array = KRArray::make({KR_STR("a"), KRNumber::make(int64_t{2}).get(), KR_STR("a")});
   kr::Strong<KRString> otherA = KRString::make("a");
   EXPECT_EQ(kr::send(array, sel::indexOfObject_, otherA.get()), 0u);
   EXPECT_EQ(kr::send(array, sel::indexOfObject_, KRNumber::make(2.0).get()), 1u);
   EXPECT_EQ(kr::send(array, sel::indexOfObject_, KR_STR("A")), KRArray::kNotFound);
   EXPECT_FALSE(kr::send(array, sel::containsObject_, nullptr));
 
-  kr::Strong<KRArray> same = KRArray::make({otherA.get(), KRNumber::make(uint64_t{2}), KR_STR("a")});
-  kr::Strong<KRArray> reordered = KRArray::make({KRNumber::make(int64_t{2}), KR_STR("a"), KR_STR("a")});
-  kr::Strong<KRArray> shorter = KRArray::make({KR_STR("a"), KRNumber::make(int64_t{2})});
+  kr::Strong<KRArray> same = KRArray::make({otherA.get(), KRNumber::make(uint64_t{2}).get(), KR_STR("a")});
+  kr::Strong<KRArray> reordered = KRArray::make({KRNumber::make(int64_t{2}).get(), KR_STR("a"), KR_STR("a")});
+  kr::Strong<KRArray> shorter = KRArray::make({KR_STR("a"), KRNumber::make(int64_t{2}).get()});
   EXPECT_TRUE(kr::send(array, sel::isEqual_, same.get()));
   EXPECT_EQ(kr::send(array, sel::hash), kr::send(same, sel::hash));
   EXPECT_FALSE(kr::send(array, sel::isEqualToArray_, reordered.get()));
@@ -107,7 +107,7 @@ TEST(Array, IteratesInOrder) {
 TEST(Array, DescriptionListsItemsOnOneLine) {
   kr::Strong<KRArray> inner = KRArray::make({KR_STR("x")});
   kr::Strong<KRArray> array =
-      KRArray::make({KR_STR("plain"), KR_STR("two words"), KRNumber::make(int64_t{3}), inner.get()});
+      KRArray::make({KR_STR("plain"), KR_STR("two words"), KRNumber::make(int64_t{3}).get(), inner.get()});
   EXPECT_EQ(kr::describe(array), "(plain, \"two words\", 3, (x))");
   EXPECT_EQ(kr::describe(kr::emptyArray()), "()");
 }

@@ -30,11 +30,11 @@ TEST(Dictionary, KeysMatchByValueNotByObject) {
 
 TEST(Dictionary, EqualNumbersAreOneKey) {
   kr::Strong<KRMutableDictionary> dictionary = KRMutableDictionary::make();
-  dictionary->setObjectForKey(KR_STR("one"), KRNumber::make(int64_t{1}));
-  dictionary->setObjectForKey(KR_STR("also one"), KRNumber::make(1.0));
-  dictionary->setObjectForKey(KR_STR("true"), KRNumber::make(true));
+  dictionary->setObjectForKey(KR_STR("one"), KRNumber::make(int64_t{1}).get());
+  dictionary->setObjectForKey(KR_STR("also one"), KRNumber::make(1.0).get());
+  dictionary->setObjectForKey(KR_STR("true"), KRNumber::make(true).get());
   EXPECT_EQ(dictionary->count(), 1u);
-  EXPECT_EQ(dictionary->objectForKey(KRNumber::make(uint64_t{1})), KR_STR("true"));
+  EXPECT_EQ(dictionary->objectForKey(KRNumber::make(uint64_t{1}).get()), KR_STR("true"));
 }
 
 TEST(Dictionary, MakerRefusesANullKeyOrValue) {
@@ -53,7 +53,7 @@ TEST(Dictionary, MakerRefusesANullKeyOrValue) {
 
 TEST(Dictionary, LaterEqualKeyReplacesTheValueInItsPlace) {
   kr::Strong<KRDictionary> dictionary = KRDictionary::make(
-      {{KR_STR("a"), KR_STR("1")}, {KR_STR("b"), KR_STR("2")}, {KRString::make("a"), KR_STR("3")}});
+      {{KR_STR("a"), KR_STR("1")}, {KR_STR("b"), KR_STR("2")}, {KRString::make("a").get(), KR_STR("3")}});
   EXPECT_EQ(keyTexts(dictionary), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(dictionary->objectForKey(KR_STR("a")), KR_STR("3"));
 }
@@ -81,7 +81,7 @@ TEST(Dictionary, KeysAndValuesComeInInsertionOrder) {
 }
 
 TEST(Dictionary, DescriptionQuotesStringsThatAreNotPlainWords) {
-  kr::Strong<KRDictionary> nested = KRDictionary::make({{KR_STR("k"), KRNumber::make(true)}});
+  kr::Strong<KRDictionary> nested = KRDictionary::make({{KR_STR("k"), KRNumber::make(true).get()}});
   kr::Strong<KRDictionary> dictionary = KRDictionary::make(
       {{KR_STR("two words"), KR_STR("say \"hi\"")}, {KR_STR("inner"), nested.get()}, {KR_STR("empty"), KR_STR("")}});
   EXPECT_EQ(kr::describe(dictionary), "{\"two words\" = \"say \\\"hi\\\"\"; inner = {k = true}; empty = \"\"}");
@@ -152,13 +152,13 @@ TEST_P(CollidingKeys, StayFindableAcrossRemovals) {
   auto key = [](int i) { return Probe::make(i, i % 2 == 0 ? 7 : static_cast<uint64_t>(i)); };
   int count = GetParam();
   kr::Strong<KRMutableDictionary> dictionary = KRMutableDictionary::make();
-  for (int i = 0; i < count; ++i) dictionary->setObjectForKey(KRNumber::make(int64_t{i}), key(i));
-  dictionary->removeObjectForKey(key(1));
-  dictionary->removeObjectForKey(key(4));
-  dictionary->removeObjectForKey(key(count + 10));
+  for (int i = 0; i < count; ++i) dictionary->setObjectForKey(KRNumber::make(int64_t{i}).get(), key(i).get());
+  dictionary->removeObjectForKey(key(1).get());
+  dictionary->removeObjectForKey(key(4).get());
+  dictionary->removeObjectForKey(key(count + 10).get());
   ASSERT_EQ(dictionary->count(), static_cast<uint64_t>(count - 2));
   for (int i = 0; i < count; ++i) {
-    auto* value = kr::objectCast<KRNumber>(dictionary->objectForKey(key(i)));
+    auto* value = kr::objectCast<KRNumber>(dictionary->objectForKey(key(i).get()));
     if (i == 1 || i == 4) {
       EXPECT_EQ(value, nullptr) << "removed key " << i;
     } else {
@@ -166,10 +166,10 @@ TEST_P(CollidingKeys, StayFindableAcrossRemovals) {
       EXPECT_EQ(value->longLongValue(), i);
     }
   }
-  for (int i : {1, 4, count + 1, count + 2}) dictionary->setObjectForKey(KR_STR("again"), key(i));
+  for (int i : {1, 4, count + 1, count + 2}) dictionary->setObjectForKey(KR_STR("again"), key(i).get());
   EXPECT_EQ(dictionary->count(), static_cast<uint64_t>(count + 2));
   for (int i : {0, 1, 4, count - 1, count + 2})
-    EXPECT_NE(dictionary->objectForKey(key(i)), nullptr) << "key " << i;
+    EXPECT_NE(dictionary->objectForKey(key(i).get()), nullptr) << "key " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CollidingKeys, testing::Values(6, 9, 10, 40));
@@ -177,13 +177,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CollidingKeys, testing::Values(6, 9, 10, 40));
 TEST(MutableDictionary, LetsGoOfRemovedAndReplacedObjects) {
   int before = Probe::destroyed;
   kr::Strong<KRMutableDictionary> dictionary = KRMutableDictionary::make();
-  dictionary->setObjectForKey(Probe::make(1), KR_STR("replaced"));
-  dictionary->setObjectForKey(Probe::make(2), KR_STR("replaced"));
+  dictionary->setObjectForKey(Probe::make(1).get(), KR_STR("replaced"));
+  dictionary->setObjectForKey(Probe::make(2).get(), KR_STR("replaced"));
   EXPECT_EQ(Probe::destroyed, before + 1);
-  dictionary->setObjectForKey(Probe::make(3), KR_STR("removed"));
+  dictionary->setObjectForKey(Probe::make(3).get(), KR_STR("removed"));
   dictionary->removeObjectForKey(KR_STR("removed"));
   EXPECT_EQ(Probe::destroyed, before + 2);
-  dictionary->setObjectForKey(Probe::make(4), KR_STR("cleared"));
+  dictionary->setObjectForKey(Probe::make(4).get(), KR_STR("cleared"));
   kr::send(dictionary, sel::removeAllObjects);
   EXPECT_EQ(Probe::destroyed, before + 4);
   EXPECT_EQ(dictionary->count(), 0u);

@@ -48,10 +48,10 @@ TEST(Error, LocalizedDescriptionPrefersTheDetailsText) {
 
 TEST(Error, EqualityGoesByDomainCodeAndDetails) {
   kr::Strong<KRError> error = KRError::make(KR_STR("Cards"), 2);
-  kr::Strong<KRError> same = KRError::make(KRString::make("Cards"), 2, kr::emptyDictionary());
+  kr::Strong<KRError> same = KRError::make(KRString::make("Cards").get(), 2, kr::emptyDictionary());
   kr::Strong<KRError> otherCode = KRError::make(KR_STR("Cards"), 3);
   kr::Strong<KRError> otherDetails =
-      KRError::make(KR_STR("Cards"), 2, KRDictionary::make({{KR_STR("k"), KR_STR("v")}}));
+      KRError::make(KR_STR("Cards"), 2, KRDictionary::make({{KR_STR("k"), KR_STR("v")}}).get());
   EXPECT_TRUE(kr::send(error, sel::isEqual_, same.get()));
   EXPECT_EQ(kr::send(error, sel::hash), kr::send(same, sel::hash));
   EXPECT_FALSE(kr::send(error, sel::isEqual_, otherCode.get()));

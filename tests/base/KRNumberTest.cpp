@@ -116,13 +116,13 @@ TEST(Number, ClassMakersKeepTheKind) {
 }
 
 TEST(Number, DescriptionIsTheShortestExactText) {
-  EXPECT_EQ(kr::describe(KRNumber::make(true)), "true");
-  EXPECT_EQ(kr::describe(KRNumber::make(false)), "false");
-  EXPECT_EQ(kr::describe(KRNumber::make(Limits64::min())), "-9223372036854775808");
-  EXPECT_EQ(kr::describe(KRNumber::make(LimitsU64::max())), "18446744073709551615");
-  EXPECT_EQ(kr::describe(KRNumber::make(0.1)), "0.1");
-  EXPECT_EQ(kr::describe(KRNumber::make(21.1)), "21.1");
-  EXPECT_EQ(kr::describe(KRNumber::make(-std::numeric_limits<double>::infinity())), "-inf");
+  EXPECT_EQ(kr::describe(KRNumber::make(true).get()), "true");
+  EXPECT_EQ(kr::describe(KRNumber::make(false).get()), "false");
+  EXPECT_EQ(kr::describe(KRNumber::make(Limits64::min()).get()), "-9223372036854775808");
+  EXPECT_EQ(kr::describe(KRNumber::make(LimitsU64::max()).get()), "18446744073709551615");
+  EXPECT_EQ(kr::describe(KRNumber::make(0.1).get()), "0.1");
+  EXPECT_EQ(kr::describe(KRNumber::make(21.1).get()), "21.1");
+  EXPECT_EQ(kr::describe(KRNumber::make(-std::numeric_limits<double>::infinity()).get()), "-inf");
 }
 
 }  // namespace

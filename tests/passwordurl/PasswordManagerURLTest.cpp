@@ -67,7 +67,7 @@ TEST(PasswordManagerURL, CarriesTheEntriesInTheirOrder) {
       {{{KZTPasswordManagerURLSearchQueryKey, KR_STR("")}}, "passwords://list?query="},
   };
   for (const Case& c : cases) {
-    KRURL* url = urlFor(requestOf(c.entries));
+    KRURL* url = urlFor(requestOf(c.entries).get());
     ASSERT_TRUE(url) << c.url;
     EXPECT_EQ(url->text(), c.url);
   }

@@ -73,6 +73,29 @@ TEST(ObjectLifetime, LeakAndAdoptHandOverTheHoldWithoutCounting) {
   EXPECT_EQ(record.destroyedCount(), 1);
 }
 
+TEST(ObjectLifetime, CheckedDowncastMovesTheHoldOnlyToTheRightClass) {
+  ProbeRecord record;
+  kr::Strong<KRObject> held = LifecycleProbe::make(record);
+  kr::Strong<TeardownProbe> wrong = kr::objectCast<TeardownProbe>(std::move(held));
+  EXPECT_FALSE(wrong);
+  ASSERT_TRUE(held) << "a refused downcast leaves the hold where it was";
+  KRObject* object = held.get();
+  kr::Strong<LifecycleProbe> right = kr::objectCast<LifecycleProbe>(std::move(held));
+  EXPECT_EQ(right.get(), object);
+  EXPECT_FALSE(held);
+  EXPECT_EQ(kr::strongCount(object), 1u) << "the hold moves without a count";
+  right.reset();
+  EXPECT_EQ(record.destroyedCount(), 1);
+}
+
+TEST(ObjectLifetime, AnObjectKeptForTheProcessOutlivesItsLastStrongReference) {
+  static ProbeRecord record;
+  static LifecycleProbe* const kept = kr::immortal(LifecycleProbe::make(record));
+  kr::release(kept);
+  EXPECT_EQ(record.destroyedCount(), 0);
+  EXPECT_TRUE(kept->alive());
+}
+
 TEST(ObjectLifetime, ImmortalObjectsIgnoreRetainAndRelease) {
   KRClass* cls = LifecycleProbe::classObject();
   uint32_t before = kr::strongCount(cls);

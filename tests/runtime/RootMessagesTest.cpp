@@ -82,11 +82,11 @@ struct KindCase {
 void PrintTo(const KindCase& row, std::ostream* out) { *out << row.name; }
 
 KRObject* aCar() {
-  static Car* const car = kr::create<Car>().leak();
+  static Car* const car = kr::immortal(kr::create<Car>());
   return car;
 }
 KRObject* aVehicle() {
-  static Vehicle* const vehicle = kr::create<Vehicle>().leak();
+  static Vehicle* const vehicle = kr::immortal(kr::create<Vehicle>());
   return vehicle;
 }
 KRObject* carClass() { return Car::classObject(); }

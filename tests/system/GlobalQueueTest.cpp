@@ -94,7 +94,7 @@ TEST(GlobalQueue, SubmittedWorkRunsOnceOnAWorkerThreadOfThatQueueWhileTheSubmitt
     ranOn = kr::currentQueue();
     thread = ::gettid();
     changed.notify_all();
-  }));
+  }).get());
   std::unique_lock lock(mutex);
   submitterWentOn = true;
   changed.notify_all();
@@ -114,7 +114,7 @@ TEST(GlobalQueue, ItemsThatWaitForOneAnotherEachGetAWorker) {
     kr::queueAsync(kr::globalQueue(kr::kQueuePriorityDefault, 0), kr::makeClosure<void()>([&] {
                      if (together.arriveAndWait()) ++allMet;
                      finished.arrive();
-                   }));
+                   }).get());
   ASSERT_TRUE(finished.wait());
   EXPECT_EQ(allMet.load(), kItems);
 }
@@ -143,7 +143,7 @@ TEST(GlobalQueue, WhatAnItemAutoreleasesGoesWhenTheItemEndsOnItsWorker) {
     probe->goneOn = &goneOn;
     probe->gone = &gone;
     kr::autorelease(std::move(probe));
-  }));
+  }).get());
   bool wentAway = gone.wait();
   std::string reported = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(wentAway);
@@ -155,7 +155,7 @@ TEST(GlobalQueue, WhatAnItemAutoreleasesGoesWhenTheItemEndsOnItsWorker) {
 
 TEST(GlobalQueue, NoQueueOrNoWorkIsReportedAndNothingRuns) {
   testing::internal::CaptureStderr();
-  kr::queueAsync(nullptr, kr::makeClosure<void()>([] { ADD_FAILURE() << "ran without a queue"; }));
+  kr::queueAsync(nullptr, kr::makeClosure<void()>([] { ADD_FAILURE() << "ran without a queue"; }).get());
   kr::queueAsync(kr::globalQueue(kr::kQueuePriorityHigh, 0), nullptr);
   std::string reported = testing::internal::GetCapturedStderr();
   EXPECT_NE(reported.find("queueAsync: no queue given"), std::string::npos) << reported;

@@ -47,7 +47,7 @@ kr::Strong<ZBRunLoopFileSource> countingSource(const EventDescriptor& event, std
                                        [&handled](ZBRunLoopFileSource* source, uint32_t) {
                                          uint64_t count;
                                          if (::read(source->fileDescriptor(), &count, sizeof count) == 8) ++handled;
-                                       }));
+                                       }).get());
 }
 
 // Runs `body` on a thread of its own with that thread's loop, and gives back what it returned.
@@ -115,19 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ZBRunLoop* loop, KRString* name) {
                      ZBRunLoopAddSource(loop, ZBRunLoopFileSourceCreate(quietEvent.fd, EPOLLIN,
                                                                         kr::makeClosure<void(ZBRunLoopFileSource*, uint32_t)>(
-                                                                            [](ZBRunLoopFileSource*, uint32_t) {})),
+                                                                            [](ZBRunLoopFileSource*, uint32_t) {}).get()).get(),
                                         name);
                    },
                    kZBRunLoopRunTimedOut},
         TimeUpCase{"FarTimerTimesOut",
                    [](ZBRunLoop* loop, KRString* name) {
-                     ZBRunLoopAddTimer(loop, ZBRunLoopTimerCreate(3600, 0, kr::makeClosure<void(ZBRunLoopTimer*)>([](ZBRunLoopTimer*) {})),
+                     ZBRunLoopAddTimer(loop, ZBRunLoopTimerCreate(3600, 0, kr::makeClosure<void(ZBRunLoopTimer*)>([](ZBRunLoopTimer*) {}).get()).get(),
                                        name);
                    },
                    kZBRunLoopRunTimedOut},
         TimeUpCase{"SourcesOfAnotherModeDoNotCount",
                    [](ZBRunLoop* loop, KRString*) {
-                     ZBRunLoopAddTimer(loop, ZBRunLoopTimerCreate(3600, 0, kr::makeClosure<void(ZBRunLoopTimer*)>([](ZBRunLoopTimer*) {})),
+                     ZBRunLoopAddTimer(loop, ZBRunLoopTimerCreate(3600, 0, kr::makeClosure<void(ZBRunLoopTimer*)>([](ZBRunLoopTimer*) {}).get()).get(),
                                        mode("elsewhere"));
                    },
                    kZBRunLoopRunFinished}),
@@ -142,7 +142,7 @@ TEST(RunLoop, ASourceAddedByAnotherThreadDuringAnEmptyRunKeepsItFromFinishing) {
       ASSERT_TRUE(waitUntilAsleep(loop));
       ZBRunLoopAddSource(loop, ZBRunLoopFileSourceCreate(event.fd, EPOLLIN,
                                                          kr::makeClosure<void(ZBRunLoopFileSource*, uint32_t)>(
-                                                             [](ZBRunLoopFileSource*, uint32_t) {})),
+                                                             [](ZBRunLoopFileSource*, uint32_t) {}).get()).get(),
                          kZBRunLoopDefaultMode);
     });
     int32_t r = ZBRunLoopRunInMode(kZBRunLoopDefaultMode, 0.3, false);
@@ -218,18 +218,18 @@ INSTANTIATE_TEST_SUITE_P(
         WakeCase{"ReadyDescriptorSource",
                  [](ZBRunLoop* loop, std::atomic<int>& served, EventDescriptor& event) {
                    event.signal();
-                   ZBRunLoopAddSource(loop, countingSource(event, served), kZBRunLoopDefaultMode);
+                   ZBRunLoopAddSource(loop, countingSource(event, served).get(), kZBRunLoopDefaultMode);
                  },
                  kZBRunLoopRunHandledSource},
         WakeCase{"DescriptorSignalledLater",
                  [](ZBRunLoop* loop, std::atomic<int>& served, EventDescriptor& event) {
-                   ZBRunLoopAddSource(loop, countingSource(event, served), kZBRunLoopDefaultMode);
+                   ZBRunLoopAddSource(loop, countingSource(event, served).get(), kZBRunLoopDefaultMode);
                    event.signal();
                  },
                  kZBRunLoopRunHandledSource},
         WakeCase{"PerformedClosure",
                  [](ZBRunLoop* loop, std::atomic<int>& served, EventDescriptor&) {
-                   ZBRunLoopPerformClosure(loop, kZBRunLoopDefaultMode, kr::makeClosure<void()>([&served] { ++served; }));
+                   ZBRunLoopPerformClosure(loop, kZBRunLoopDefaultMode, kr::makeClosure<void()>([&served] { ++served; }).get());
                  },
                  kZBRunLoopRunHandledSource},
         // A timer is no source for "return after a source was handled": this one stops the run.
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      ZBRunLoopTimerCreate(0.01, 0, kr::makeClosure<void(ZBRunLoopTimer*)>([&served](ZBRunLoopTimer*) {
                                                             ++served;
                                                             ZBRunLoopStop(ZBRunLoopGetCurrent());
-                                                          })),
+                                                          }).get()).get(),
                                      kZBRunLoopDefaultMode);
                  },
                  kZBRunLoopRunStopped}),
@@ -274,7 +274,7 @@ TEST(RunLoop, ARepeatingTimerFiresUntilItIsInvalidated) {
     kr::Strong<ZBRunLoopTimer> timer =
         ZBRunLoopTimerCreate(0.001, 0.001, kr::makeClosure<void(ZBRunLoopTimer*)>([&fired](ZBRunLoopTimer* self) {
                                if (++fired == 3) ZBRunLoopTimerInvalidate(self);
-                             }));
+                             }).get());
     ZBRunLoopAddTimer(loop, timer, kZBRunLoopDefaultMode);
     auto deadline = std::chrono::steady_clock::now() + 30s;
     while (timer->isValid() && std::chrono::steady_clock::now() < deadline)
@@ -292,8 +292,8 @@ TEST(RunLoop, WhatACalloutAutoreleasesGoesWhenTheCalloutReturns) {
     kr::AutoreleaseScope outer;
     ZBRunLoop* loop = ZBRunLoopGetCurrent();
     ZBRunLoopPerformClosure(loop, kZBRunLoopDefaultMode,
-                            kr::makeClosure<void()>([&] { made = kr::autorelease(KRString::make("callout")); }));
-    ZBRunLoopPerformClosure(loop, kZBRunLoopDefaultMode, kr::makeClosure<void()>([&] { aliveAfterCallout = !made.expired(); }));
+                            kr::makeClosure<void()>([&] { made = kr::autorelease(KRString::make("callout")); }).get());
+    ZBRunLoopPerformClosure(loop, kZBRunLoopDefaultMode, kr::makeClosure<void()>([&] { aliveAfterCallout = !made.expired(); }).get());
     ZBRunLoopRunInMode(kZBRunLoopDefaultMode, 0, false);
     return 0;
   });

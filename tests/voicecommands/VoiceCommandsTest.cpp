@@ -101,14 +101,14 @@ TEST(ShowPasswordCommand, DictionaryFormHoldsThePresentValuesOnly) {
   kr::AutoreleaseScope scope;
   kr::Strong<HJSettingShowPassword> command = kr::create<HJSettingShowPassword>();
   EXPECT_TRUE(kr::send(command, sel::dictionary)->isEqualToDictionary(
-      formOf({{KR_STR("class"), KR_STR("HJSettingShowPassword")}})));
+      formOf({{KR_STR("class"), KR_STR("HJSettingShowPassword")}}).get()));
 
   kr::send(command, sel::setAppOrWebsiteName_, KR_STR(""));
   kr::send(command, sel::setShouldPromptForAuthentication_, kr::falseNumber());
   EXPECT_TRUE(kr::send(command, sel::dictionary)
                   ->isEqualToDictionary(formOf({{KR_STR("class"), KR_STR("HJSettingShowPassword")},
                                                 {KR_STR("appOrWebsiteName"), KR_STR("")},
-                                                {KR_STR("shouldPromptForAuthentication"), kr::falseNumber()}})));
+                                                {KR_STR("shouldPromptForAuthentication"), kr::falseNumber()}}).get()));
 }
 
 TEST(ShowPasswordCommand, IsMadeBackFromItsDictionaryForm) {

@@ -181,7 +181,8 @@ int localizedStringCache(const Bundle& bundle, bool concurrent) {
       });
   lookup = &replacement;
   auto ask = [&](const char* key) {
-    KRString* answer = localized(KRString::make(key));
+    kr::Strong<KRString> asked = KRString::make(key);
+    KRString* answer = localized(asked);
     print(std::string("accessibilityLocalizedString(\"") + key + "\") -> " + quoted(answer));
   };
   if (!concurrent) {

@@ -47,7 +47,7 @@ TEST_P(RefusedBundle, IsRefusedWithAnErrorThatNamesTheFolderAndTheReason) {
   EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
   EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
   // The message form refuses too, and a second attempt is refused again, not remembered as good.
-  EXPECT_EQ(kr::send(KRBundle::classObject(), sel::bundleWithPath_, KRString::make(path)), nullptr);
+  EXPECT_EQ(kr::send(KRBundle::classObject(), sel::bundleWithPath_, KRString::make(path).get()), nullptr);
   std::string again;
   EXPECT_FALSE(KRBundle::open(path, &again));
   EXPECT_EQ(again, error);
@@ -147,7 +147,7 @@ TEST(Bundle, IsOneObjectForOneFolderHoweverItIsNamed) {
                                       kFixtures + "/NoPropertyList.bundle/../BundleFixtureGood.bundle", link}) {
     EXPECT_EQ(KRBundle::open(spelling, nullptr), bundle) << spelling;
   }
-  EXPECT_EQ(kr::send(KRBundle::classObject(), sel::bundleWithPath_, KRString::make(kGood)), bundle.get());
+  EXPECT_EQ(kr::send(KRBundle::classObject(), sel::bundleWithPath_, KRString::make(kGood).get()), bundle.get());
   unlink(link.c_str());
 }
 

@@ -92,8 +92,8 @@ TEST_P(LocalizedString, ComesFromTheTableOrFallsBack) {
   kr::Strong<KRBundle> bundle = KRBundle::open(kGood, nullptr);
   ASSERT_TRUE(bundle);
   auto string = [](const char* text) { return text ? KRString::make(text) : nullptr; };
-  KRString* text = kr::send(bundle, sel::localizedStringForKey_value_table_, string(GetParam().key),
-                            string(GetParam().value), string(GetParam().table));
+  KRString* text = kr::send(bundle, sel::localizedStringForKey_value_table_, string(GetParam().key).get(),
+                            string(GetParam().value).get(), string(GetParam().table).get());
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text(), GetParam().expected);
 }
@@ -148,7 +148,7 @@ TEST_P(StringTableProblem, IsReportedWithTheBundleAndTheReason) {
   ASSERT_TRUE(bundle);
   std::string problem;
   kr::Strong<KRString> text =
-      bundle->localizedString(KR_STR("greeting"), KR_STR("fallback"), KRString::make(GetParam().table), &problem);
+      bundle->localizedString(KR_STR("greeting"), KR_STR("fallback"), KRString::make(GetParam().table).get(), &problem);
   EXPECT_EQ(text->text(), "fallback");
   EXPECT_EQ(problem.rfind(bundle->path() + ": " + GetParam().problem, 0), 0u) << problem;
 }

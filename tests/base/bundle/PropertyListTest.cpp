@@ -239,7 +239,7 @@ TEST(PropertyList, ParsesIntoObjects) {
   EXPECT_EQ(kr::objectCast<KRNumber>(families->objectAtIndex(1))->longLongValue(), 2);
   auto* host = kr::objectCast<KRDictionary>(list->objectForKey(KR_STR("host")));
   ASSERT_NE(host, nullptr);
-  auto number = [&](const char* key) { return kr::objectCast<KRNumber>(host->objectForKey(KRString::make(key))); };
+  auto number = [&](const char* key) { return kr::objectCast<KRNumber>(host->objectForKey(KRString::make(key).get())); };
   EXPECT_EQ(number("weight")->kind(), KRNumber::Kind::Double);
   EXPECT_EQ(number("weight")->doubleValue(), 1.5);
   EXPECT_EQ(number("big")->kind(), KRNumber::Kind::Unsigned);

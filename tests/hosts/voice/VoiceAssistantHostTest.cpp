@@ -134,7 +134,7 @@ TEST_P(EndToEndTest, PerformsShowPasswordThroughTheStagedBundle) {
     EXPECT_EQ(helper->requestedURLs(), std::vector<std::string>{c.url});
   }
   kr::Strong<KRDictionary> expected =
-      c.reason ? KRDictionary::make({{KR_STR("class"), KR_STR("HJCommandFailed")}, {KR_STR("reason"), KRString::make(c.reason)}})
+      c.reason ? KRDictionary::make({{KR_STR("class"), KR_STR("HJCommandFailed")}, {KR_STR("reason"), KRString::make(c.reason).get()}})
                : KRDictionary::make({{KR_STR("class"), KR_STR("HJCommandSucceeded")}});
   ASSERT_TRUE(outcome.result);
   EXPECT_TRUE(outcome.result->isEqualToDictionary(expected)) << kr::describe(outcome.result);

@@ -114,7 +114,7 @@ Delivery perform(KRObject* command, KRObject* serviceHelper) {
 
 kr::Strong<KRDictionary> succeededForm() { return KRDictionary::make({{KR_STR("class"), KR_STR("HJCommandSucceeded")}}); }
 kr::Strong<KRDictionary> failedForm(const char* reason) {
-  return KRDictionary::make({{KR_STR("class"), KR_STR("HJCommandFailed")}, {KR_STR("reason"), KRString::make(reason)}});
+  return KRDictionary::make({{KR_STR("class"), KR_STR("HJCommandFailed")}, {KR_STR("reason"), KRString::make(reason).get()}});
 }
 
 // ---- The request dictionary -------------------------------------------------------------
@@ -215,7 +215,7 @@ TEST_P(RequestDictionaryTest, HoldsTheCommandValuesInOrder) {
   // The URL is requested whatever the values.
   EXPECT_EQ(helper->requestedURLs().size(), 1u);
   ASSERT_TRUE(delivery.result);
-  EXPECT_TRUE(delivery.result->isEqualToDictionary(succeededForm())) << kr::describe(delivery.result);
+  EXPECT_TRUE(delivery.result->isEqualToDictionary(succeededForm().get())) << kr::describe(delivery.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandValues, RequestDictionaryTest, testing::ValuesIn(kRequestCases),
@@ -390,7 +390,7 @@ TEST_F(ShowPasswordAssistantTest, PerformWithoutHelperIsPerformWithANullHelper) 
       kr::makeClosure<void(KRDictionary*)>([result](KRDictionary* form) { *result = form; });
   kr::send(command, sel::performWithCompletion_, completion.get());
   ASSERT_TRUE(*result);
-  EXPECT_TRUE((*result)->isEqualToDictionary(failedForm("Failed to open password list sensitive URL.")))
+  EXPECT_TRUE((*result)->isEqualToDictionary(failedForm("Failed to open password list sensitive URL.").get()))
       << kr::describe(*result);
 }
 

@@ -1,6 +1,7 @@
-// Sends and method definitions that must not compile. The build compiles this file once per
+// Sends, method definitions and borrowed pointers that must not compile. The build compiles this file once per
 // case, with KR_CHECK_<case> defined, and expects the compiler's refusal; the case
 // KR_CHECK_WELL_TYPED is the control and must compile.
+#include "base/KRString.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"
 
@@ -23,8 +24,10 @@ KR_CLASS(CheckedThing, KRObject, kr::instanceMethod<&CheckedThing::scaled>(sel::
 int32_t use(CheckedThing* thing, KRString* text) {
 #if defined(KR_CHECK_WELL_TYPED)
   KRClass* cls = kr::send(thing, sel::class_);
+  kr::Strong<KRString> named = KRString::make("x");
+  KRString* borrowed = named;
   return kr::send(thing, sel::checkScaled_, 2) + (kr::send(thing, sel::isKindOfClass_, cls) ? 1 : 0) +
-         (text ? 1 : 0);
+         (text ? 1 : 0) + (borrowed ? 1 : 0);
 #elif defined(KR_CHECK_WRONG_ARGUMENT_TYPE)
   return kr::send(thing, sel::isKindOfClass_, text) ? 1 : 0;
 #elif defined(KR_CHECK_WRONG_ARGUMENT_COUNT)
@@ -34,5 +37,8 @@ int32_t use(CheckedThing* thing, KRString* text) {
   return result ? 1 : 0;
 #elif defined(KR_CHECK_METHOD_SIGNATURE_DIFFERS)
   return text ? 1 : 0;
+#elif defined(KR_CHECK_POINTER_FROM_TEMPORARY)
+  KRString* s = KRString::make("x");
+  return s ? 1 : 0;
 #endif
 }
