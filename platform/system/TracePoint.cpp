@@ -5,6 +5,8 @@
 #include <atomic>
 #include <utility>
 
+#include "runtime/ProcessLifetime.h"
+
 namespace kr {
 namespace {
 
@@ -21,7 +23,7 @@ struct Observers {
 constinit std::atomic<int> observerCount{0};
 
 Observers& observers() {
-  static Observers* const instance = new Observers;
+  static kr::ProcessLifetime<Observers> instance;
   return *instance;
 }
 

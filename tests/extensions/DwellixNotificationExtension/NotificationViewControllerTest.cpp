@@ -28,12 +28,12 @@ constexpr const char* kLogLine = "Parsing info for notification ";
 
 kr::Strong<HQNotification> notificationWithUserInfo(KRDictionary* userInfo) {
   auto content = HQNotificationContent::make(KR_STR("Weekly report"), KR_STR("Your usage this week"), userInfo);
-  return HQNotification::make(HQNotificationRequest::make(KR_STR("weekly-1"), content));
+  return HQNotification::make(HQNotificationRequest::make(KR_STR("weekly-1"), content).get());
 }
 
 kr::Strong<KRDictionary> reportData() {
-  return KRDictionary::make({{KR_STR("usageMinutes"), KRNumber::make(int64_t{340})},
-                             {KR_STR("pickups"), KRNumber::make(int64_t{52})}});
+  return KRDictionary::make({{KR_STR("usageMinutes"), KRNumber::make(int64_t{340}).get()},
+                             {KR_STR("pickups"), KRNumber::make(int64_t{52}).get()}});
 }
 
 class NotificationViewControllerTest : public ::testing::Test {
@@ -75,17 +75,17 @@ const NotificationCase kNotificationCases[] = {
      [](KRObject*& expected) {
        kr::Strong<KRDictionary> data = reportData();
        expected = data;
-       return notificationWithUserInfo(KRDictionary::make({{KR_STR("weeklyReportData"), data}}));
+       return notificationWithUserInfo(KRDictionary::make({{KR_STR("weeklyReportData"), data}}).get());
      }},
     {"ReportDataOfAnyKind",  // handed on without a type test
      [](KRObject*& expected) {
        expected = KR_STR("not a dictionary");
-       return notificationWithUserInfo(KRDictionary::make({{KR_STR("weeklyReportData"), expected}}));
+       return notificationWithUserInfo(KRDictionary::make({{KR_STR("weeklyReportData"), expected}}).get());
      }},
     {"WithoutReportDataKey",
      [](KRObject*& expected) {
        expected = nullptr;
-       return notificationWithUserInfo(KRDictionary::make({{KR_STR("other"), KR_STR("value")}}));
+       return notificationWithUserInfo(KRDictionary::make({{KR_STR("other"), KR_STR("value")}}).get());
      }},
     {"WithoutUserInfo",
      [](KRObject*& expected) {
@@ -95,7 +95,7 @@ const NotificationCase kNotificationCases[] = {
     {"WithoutContent",
      [](KRObject*& expected) {
        expected = nullptr;
-       return HQNotification::make(HQNotificationRequest::make(KR_STR("weekly-1"), nullptr));
+       return HQNotification::make(HQNotificationRequest::make(KR_STR("weekly-1"), nullptr).get());
      }},
     {"WithoutRequest",
      [](KRObject*& expected) {
@@ -139,7 +139,7 @@ std::size_t logLinesWhenDataWasRead = 0;
 const kr::LogCapture* activeCapture = nullptr;
 
 TEST_F(NotificationViewControllerTest, LogsTheUserInfoOnceBeforeReadingTheReportData) {
-  kr::Strong<KRDictionary> userInfo = KRDictionary::make({{KR_STR("weeklyReportData"), reportData()}});
+  kr::Strong<KRDictionary> userInfo = KRDictionary::make({{KR_STR("weeklyReportData"), reportData().get()}});
   bool wasShown = kr::logPrivateDataShown();
   kr::setLogPrivateDataShown(true);
   activeCapture = &log;
@@ -150,7 +150,7 @@ TEST_F(NotificationViewControllerTest, LogsTheUserInfoOnceBeforeReadingTheReport
           logLinesWhenDataWasRead = activeCapture->messages().size();
           return static_cast<KRDictionary*>(self)->objectForKey(key);
         });
-    receive(notificationWithUserInfo(userInfo));
+    receive(notificationWithUserInfo(userInfo).get());
   }
   kr::setLogPrivateDataShown(wasShown);
 
@@ -166,21 +166,21 @@ TEST_F(NotificationViewControllerTest, LogsTheUserInfoOnceBeforeReadingTheReport
 TEST_F(NotificationViewControllerTest, LogLineKeepsTheUserInfoPrivateByDefault) {
   bool wasShown = kr::logPrivateDataShown();
   kr::setLogPrivateDataShown(false);
-  receive(notificationWithUserInfo(KRDictionary::make({{KR_STR("weeklyReportData"), reportData()}})));
+  receive(notificationWithUserInfo(KRDictionary::make({{KR_STR("weeklyReportData"), reportData().get()}}).get()).get());
   kr::setLogPrivateDataShown(wasShown);
   EXPECT_EQ(log.texts(), std::vector<std::string>{std::string(kLogLine) + "<private>"});
 }
 
 TEST_F(NotificationViewControllerTest, WritesOneLineForEachNotification) {
-  receive(notificationWithUserInfo(nullptr));
-  receive(notificationWithUserInfo(nullptr));
+  receive(notificationWithUserInfo(nullptr).get());
+  receive(notificationWithUserInfo(nullptr).get());
   EXPECT_EQ(log.messages().size(), 2u);
 }
 
 TEST_F(NotificationViewControllerTest, WithTheDefaultLevelDisabledWritesNothingAndDoesTheRest) {
   {
     kr::ScopedLogLevelDisabled quiet("default", kr::LogLevel::Default);
-    receive(notificationWithUserInfo(KRDictionary::make({{KR_STR("weeklyReportData"), reportData()}})));
+    receive(notificationWithUserInfo(KRDictionary::make({{KR_STR("weeklyReportData"), reportData().get()}}).get()).get());
   }
   EXPECT_TRUE(log.messages().empty());
   ASSERT_NE(presentedReport(), nullptr);
@@ -192,7 +192,7 @@ TEST_F(NotificationViewControllerTest, WithTheDefaultLevelDisabledWritesNothingA
 // ---- completing the presentation ----
 
 TEST_F(NotificationViewControllerTest, TakesOnTheReportSizeAndAsksThePresenterViewForLayoutOnceCompleted) {
-  receive(notificationWithUserInfo(KRDictionary::make({{KR_STR("weeklyReportData"), reportData()}})));
+  receive(notificationWithUserInfo(KRDictionary::make({{KR_STR("weeklyReportData"), reportData().get()}}).get()).get());
   GVWeeklyReportViewController* report = presentedReport();
   ASSERT_NE(report, nullptr);
   // Nothing of the completion happens before the toolkit runs it.
@@ -213,7 +213,7 @@ TEST_F(NotificationViewControllerTest, TakesOnTheReportSizeAndAsksThePresenterVi
 }
 
 TEST_F(NotificationViewControllerTest, TakesTheReportSizeAsItWasWhenTheClosureRan) {
-  receive(notificationWithUserInfo(nullptr));
+  receive(notificationWithUserInfo(nullptr).get());
   GVWeeklyReportViewController* report = presentedReport();
   ASSERT_NE(report, nullptr);
   kr::send(report, sel::setPreferredContentSize_, KRSize{300, 500});
@@ -235,9 +235,9 @@ TEST_F(NotificationViewControllerTest, WithoutPresenterSetsTheSizeAndRequestsNoL
 }
 
 TEST_F(NotificationViewControllerTest, SecondNotificationPresentsASecondReport) {
-  receive(notificationWithUserInfo(nullptr));
+  receive(notificationWithUserInfo(nullptr).get());
   kr::Strong<GVWeeklyReportViewController> first(presentedReport());
-  receive(notificationWithUserInfo(KRDictionary::make({{KR_STR("weeklyReportData"), reportData()}})));
+  receive(notificationWithUserInfo(KRDictionary::make({{KR_STR("weeklyReportData"), reportData().get()}}).get()).get());
   GVWeeklyReportViewController* second = presentedReport();
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first.get());
