@@ -63,9 +63,9 @@ void KOWCardService::requestCard(KRObject* request, kr::CardReply* reply) {
                    std::string text = "No card for the query \"" + (query ? query->text() : std::string()) + "\"";
                    kr::Strong<KRError> error = KRError::make(
                        KOWCardServiceErrorDomain, KOWCardServiceErrorNoCard,
-                       KRDictionary::make({{KRLocalizedDescriptionKey, KRString::make(text).get()}}));
+                       KRDictionary::make({{KRLocalizedDescriptionKey, KRString::make(text).get()}}).get());
                    (*heldReply)(nullptr, error);
-                 }));
+                 }).get());
 }
 
 KR_CLASS(KOWCardService, KRObject, kr::conformsTo(KR_PROTOCOL_GETTER(VLQCardServing)),

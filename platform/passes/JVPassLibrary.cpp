@@ -53,7 +53,7 @@ kr::Strong<KRError> makeError(int64_t code, const std::string& description, KRAr
     keys.push_back(JVUnreadablePassFilesKey);
     values.push_back(unreadableFiles);
   }
-  return KRError::make(JVPassLibraryErrorDomain, code, KRDictionary::make(keys, values));
+  return KRError::make(JVPassLibraryErrorDomain, code, KRDictionary::make(keys, values).get());
 }
 
 JVPassLibrary* sharedInstanceOfClass(KRClass* self) { return JVPassLibrary::sharedInstance(self); }

@@ -45,7 +45,7 @@ TEST(NotifyCenter, DeliversAPostAtOnceToTheObserversOfItsNameAndOfEveryName) {
                        observe(KR_STR("test.other"), ofOther)};
   int object = 0;
   kr::Strong<KRDictionary> info = KRDictionary::make({{KR_STR("count"), KRNumber::make(2).get()}});
-  ZBNotificationCenterPostNotification(center(), KRString::make("test.changed"), &object, info, false);
+  ZBNotificationCenterPostNotification(center(), KRString::make("test.changed").get(), &object, info, false);
   ASSERT_EQ(ofName.posts.size(), 1u);
   EXPECT_EQ(ofName.posts[0].name->text(), "test.changed");
   EXPECT_EQ(ofName.posts[0].object, &object);

@@ -47,7 +47,7 @@ TEST_F(PassLibraryTest, ReindexingByIdentifierRebuildsThosePassesDropsUnknownOne
   writePass("a.json", "boarding-117", "Boarding pass to Porto");  // changed
   writePass("b.json", "ticket-9", "Theatre ticket");              // changed, but not asked for
   std::filesystem::remove(folder / "c.json");                     // gone
-  EXPECT_EQ(reindex(identifiers({"boarding-117", "card-1", "never-stored"})), nullptr);
+  EXPECT_EQ(reindex(identifiers({"boarding-117", "card-1", "never-stored"}).get()), nullptr);
   EXPECT_EQ(search("Porto"), Ids{"boarding-117"});
   EXPECT_TRUE(search("Lisbon").empty());
   EXPECT_EQ(search("concert"), Ids{"ticket-9"});  // its old entry stands
@@ -151,7 +151,7 @@ const BadInput kBadInputs[] = {
      [] { return identifiers({"it's \"quoted\""}); }, 0, "no error", {"good-1", "it's \"quoted\""}, 3},
     {"IdentifierThatIsNotText",
      [](PassLibraryTest& t) { t.writePass("good-2.json", "good-2", "Bus to Lisbon"); },
-     [] { return KRArray::make({KRNumber::make(int64_t{7}), KR_STR("good-2")}); }, JVPassesSkippedError,
+     [] { return KRArray::make({KRNumber::make(int64_t{7}).get(), KR_STR("good-2")}); }, JVPassesSkippedError,
      "the identifier at 0 is of the class KRNumber", {"good-1", "good-2"}, 2},
     {"IndexLockedByAnotherWriter", nullptr, nullptr, JVPassIndexFailedError, "left as it was", {"good-1"}, 2},
 };

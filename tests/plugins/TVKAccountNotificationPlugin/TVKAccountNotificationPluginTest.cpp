@@ -71,7 +71,7 @@ Version person(const char* id) { return {true, id}; }
 kr::Strong<WQAccount> accountFor(const Version& version) {
   if (!version.present) return nullptr;
   kr::Strong<WQAccount> account = WQAccount::make("A-1", "online");
-  if (version.personID) account->setAccountProperty(KRString::make(*version.personID), kWQAccountPersonIDProperty);
+  if (version.personID) account->setAccountProperty(KRString::make(*version.personID).get(), kWQAccountPersonIDProperty);
   return account;
 }
 
