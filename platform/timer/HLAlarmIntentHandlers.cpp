@@ -12,7 +12,7 @@ namespace {
 
 void answer(KRClosure<void(PVIntentResponse*)>* completion, PVIntentResponse::Code code, const std::string& summary) {
   if (!completion) return;
-  kr::Strong<PVIntentResponse> response = PVIntentResponse::make(code, KRString::make(summary));
+  kr::Strong<PVIntentResponse> response = PVIntentResponse::make(code, KRString::make(summary).get());
   (*completion)(response.get());
 }
 

@@ -41,7 +41,7 @@ const ScriptedChange kChanges[] = {
 kr::Strong<WQAccount> accountWith(bool present, const std::optional<std::string>& personID) {
   if (!present) return nullptr;
   kr::Strong<WQAccount> account = WQAccount::make("A-1", "com.quorvane.account.online");
-  if (personID) account->setAccountProperty(KRString::make(*personID), kWQAccountPersonIDProperty);
+  if (personID) account->setAccountProperty(KRString::make(*personID).get(), kWQAccountPersonIDProperty);
   return account;
 }
 
