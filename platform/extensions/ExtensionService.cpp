@@ -13,12 +13,14 @@
 #include <string>
 
 #include "base/KRBundle.h"
+#include "base/PrintableText.h"
 #include "system/Effect.h"
 #include "extensions/LineChannel.h"
 #include "extensions/ValueCodec.h"
 #include "runtime/Autorelease.h"
 #include "runtime/Introspection.h"
 #include "runtime/RootMessages.h"
+#include "support/Diagnostics.h"
 #include "system/LogObserver.h"
 #include "system/RunLoop.h"
 #include "system/RunLoopFileSource.h"
@@ -215,7 +217,7 @@ class ChannelServer {
   int serve() {
     struct stat status{};
     if (fstat(reader_.descriptor(), &status) != 0) {
-      std::fprintf(stderr, "extension channel: descriptor %d: %s\n", reader_.descriptor(), std::strerror(errno));
+      reportDiagnostic("extension channel: descriptor " + std::to_string(reader_.descriptor()) + ": " + std::strerror(errno));
       return 1;
     }
     uint64_t observer = addEffectObserver([this](const Effect& effect) { writeMessage(writer_, effectMessage(effect)); });
@@ -293,8 +295,9 @@ int serveChannel(ExtensionService& service, int input, int output) {
 
 namespace {
 
+// The reason names what the property list says: it is escaped where it is reported.
 int refuse(const char* program, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s\n", program, reason.c_str());
+  kr::reportDiagnostic(kr::printable(program) + ": " + kr::printable(reason));
   return 78;
 }
 
@@ -308,17 +311,17 @@ extern "C" int KRExtensionMain(int argc, char** argv) {
       char* end = nullptr;
       long descriptor = std::strtol(argv[++i], &end, 10);
       if (!end || *end || descriptor < 0 || descriptor > 1024) {
-        std::fprintf(stderr, "%s: --channel-fd takes a descriptor number\n", program);
+        kr::reportDiagnostic(kr::printable(program) + ": --channel-fd takes a descriptor number");
         return 64;
       }
       input = output = static_cast<int>(descriptor);
       if (fcntl(input, F_GETFD) < 0) {
-        std::fprintf(stderr, "%s: --channel-fd %d: the descriptor is not open (%s)\n", program, input,
-                     std::strerror(errno));
+        kr::reportDiagnostic(kr::printable(program) + ": --channel-fd " + std::to_string(input) +
+                             ": the descriptor is not open (" + std::strerror(errno) + ")");
         return 64;
       }
     } else {
-      std::fprintf(stderr, "usage: %s [--channel-fd N]\n", program);
+      kr::reportDiagnostic("usage: " + kr::printable(program) + " [--channel-fd N]");
       return 64;
     }
   }
