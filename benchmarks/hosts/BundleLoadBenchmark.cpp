@@ -1,7 +1,9 @@
-// Loading a bundle as the host does, against a bare dlopen of the same executable. Each sample
-// is one fresh process (the probe), so that every load starts from nothing loaded; the probe
-// times the load itself, which leaves process start-up out of both figures. The medians of the
-// two and their ratio are printed at the end: compare only figures from one run.
+// Loading a plug-in bundle along the host's whole path, against a bare dlopen of the same
+// executable from the same state. Each sample is one fresh process (the probe), which has the
+// voice-assistant host's libraries loaded and its host made, so that the bundle is loaded from
+// nothing of it loaded; the probe times the load itself, which leaves process start-up out of
+// both figures. The two are interleaved at random over repeated rounds. The medians, their ratio
+// and the goal (at most 1.5 times the bare dlopen) are printed at the end, MET or MISSED.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,10 +57,10 @@ void measure(benchmark::State& state, const char* mode, const char* path) {
   }
 }
 
-void BM_BundleLoadAsTheHostDoes(benchmark::State& state) { measure(state, "bundle", KR_BUNDLE_FOLDER); }
+void BM_BundleLoadAlongTheHostsPath(benchmark::State& state) { measure(state, "host", KR_PLUGINS_FOLDER); }
 void BM_BareDlopen(benchmark::State& state) { measure(state, "dlopen", KR_BUNDLE_EXECUTABLE); }
 
-BENCHMARK(BM_BundleLoadAsTheHostDoes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40)->Repetitions(9);
+BENCHMARK(BM_BundleLoadAlongTheHostsPath)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40)->Repetitions(9);
 BENCHMARK(BM_BareDlopen)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40)->Repetitions(9);
 
 // Shows the runs as usual and keeps each benchmark's median for the ratio.
@@ -74,6 +76,8 @@ class MedianKeeper : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians;
 };
 
+constexpr double kGoalRatio = 1.5;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,11 +88,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, arguments.data());
   MedianKeeper reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto bundle = reporter.medians.find("BM_BundleLoadAsTheHostDoes");
+  auto bundle = reporter.medians.find("BM_BundleLoadAlongTheHostsPath");
   auto bare = reporter.medians.find("BM_BareDlopen");
-  if (bundle != reporter.medians.end() && bare != reporter.medians.end() && bare->second > 0)
-    std::printf("\nmedian bundle load %.1f us, median bare dlopen %.1f us, ratio %.2fx (goal: at most 1.5x)\n",
-                bundle->second, bare->second, bundle->second / bare->second);
+  if (bundle != reporter.medians.end() && bare != reporter.medians.end() && bare->second > 0) {
+    double ratio = bundle->second / bare->second;
+    std::printf("\nmedian bundle load along the host's whole path %.1f us, median bare dlopen %.1f us, ratio %.2fx\n",
+                bundle->second, bare->second, ratio);
+    std::printf("goal: bundle load along the host's whole path at most %.1fx a bare dlopen: %.2fx %s\n", kGoalRatio,
+                ratio, ratio <= kGoalRatio ? "MET" : "MISSED");
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -1,0 +1,89 @@
+#include "StartRounds.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <random>
+
+#include "base/PrintableText.h"
+
+namespace kr::bench {
+
+namespace {
+
+constexpr int kDefaultRounds = 30;
+
+// One start to the answer, in milliseconds, or a negative number (with the reason printed).
+double measureOnce(const StartSubject& subject) {
+  kr::ExtensionHost::Options options;
+  options.timeout = std::chrono::seconds(20);
+  options.environment = subject.environment;
+  auto started = std::chrono::steady_clock::now();
+  std::string why;
+  auto host = kr::ExtensionHost::start(subject.program, options, &why);
+  if (!host) {
+    std::fprintf(stderr, "%s: %s\n", subject.name.c_str(), kr::printable(why).c_str());
+    return -1;
+  }
+  kr::ExtensionAnswer answer = subject.ask(*host);
+  auto answered = std::chrono::steady_clock::now();
+  if (!answer.succeeded()) {
+    std::fprintf(stderr, "%s: no answer: %s %s\n", subject.name.c_str(), kr::printable(answer.errorCode).c_str(),
+                 kr::printable(answer.errorMessage).c_str());
+    return -1;
+  }
+  if (subject.afterAnswer) subject.afterAnswer(*host);
+  host->close();
+  return std::chrono::duration<double, std::milli>(answered - started).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace
+
+std::function<kr::ExtensionAnswer(kr::ExtensionHost&)> callMethod(std::string method, nlohmann::json arguments,
+                                                                  bool classMethod) {
+  return [method = std::move(method), arguments = std::move(arguments), classMethod](kr::ExtensionHost& host) {
+    return classMethod ? host.callClassMethod(method, arguments) : host.call(method, arguments);
+  };
+}
+
+int runStartBenchmark(int argc, char** argv, std::vector<StartSubject>& subjects) {
+  int rounds = kDefaultRounds;
+  if (argc == 3 && std::strcmp(argv[1], "--rounds") == 0) rounds = std::atoi(argv[2]);
+  if ((argc != 1 && argc != 3) || rounds < 1 || subjects.empty()) {
+    std::fprintf(stderr, "usage: %s [--rounds N]   (N at least 1, %d by default)\n", argv[0], kDefaultRounds);
+    return 2;
+  }
+  std::vector<std::vector<double>> milliseconds(subjects.size());
+  std::vector<std::size_t> order(subjects.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::mt19937 random(std::random_device{}());
+  for (int round = 0; round <= rounds; ++round) {  // round 0 warms the caches and is not kept
+    std::shuffle(order.begin(), order.end(), random);
+    for (std::size_t index : order) {
+      double value = measureOnce(subjects[index]);
+      if (value < 0) return 1;
+      if (round > 0) milliseconds[index].push_back(value);
+    }
+  }
+  double baseline = median(milliseconds[0]);
+  std::printf("Start to the first answer, median of %d interleaved rounds (ms), ratio to %s, goal at most x%.1f:\n",
+              rounds, subjects[0].name.c_str(), kStartGoalRatio);
+  for (std::size_t index = 0; index < subjects.size(); ++index) {
+    double value = median(milliseconds[index]);
+    double ratio = value / baseline;
+    const char* verdict = index == 0 ? "" : ratio <= kStartGoalRatio ? "  MET" : "  MISSED";
+    std::printf("  %-36s %8.3f ms  x%.2f%s\n", subjects[index].name.c_str(), value, ratio, verdict);
+  }
+  return 0;
+}
+
+}  // namespace kr::bench
