@@ -21,6 +21,7 @@ double measureOnce(const StartSubject& subject) {
   kr::ExtensionHost::Options options;
   options.timeout = std::chrono::seconds(20);
   options.environment = subject.environment;
+  options.standardErrorFile = "/dev/null";  // the programs' log lines; failures come back in the answer
   auto started = std::chrono::steady_clock::now();
   std::string why;
   auto host = kr::ExtensionHost::start(subject.program, options, &why);
@@ -81,7 +82,7 @@ int runStartBenchmark(int argc, char** argv, std::vector<StartSubject>& subjects
     double value = median(milliseconds[index]);
     double ratio = value / baseline;
     const char* verdict = index == 0 ? "" : ratio <= kStartGoalRatio ? "  MET" : "  MISSED";
-    std::printf("  %-36s %8.3f ms  x%.2f%s\n", subjects[index].name.c_str(), value, ratio, verdict);
+    std::printf("  %-44s %8.3f ms  x%.2f%s\n", subjects[index].name.c_str(), value, ratio, verdict);
   }
   return 0;
 }

@@ -25,13 +25,13 @@
 namespace kr::bench {
 
 struct StartSubject {
-  std::string name;
-  std::filesystem::path program;
-  std::vector<std::string> environment;  // "NAME=value" entries added to the program's
+  std::string name = {};
+  std::filesystem::path program = {};
+  std::vector<std::string> environment = {};  // "NAME=value" entries added to the program's
   // What the program is asked; the answer ends the timed part.
-  std::function<kr::ExtensionAnswer(kr::ExtensionHost&)> ask;
+  std::function<kr::ExtensionAnswer(kr::ExtensionHost&)> ask = {};
   // Runs after the answer, untimed, before the channel is closed (may be empty).
-  std::function<void(kr::ExtensionHost&)> afterAnswer;
+  std::function<void(kr::ExtensionHost&)> afterAnswer = {};
 };
 
 // Asks `method` of the program's principal (or, with classMethod, of its principal class).
