@@ -63,25 +63,22 @@ long long processCpuNanoseconds(pid_t pid) {
 // thread that exists then; threads that those create are counted by their creator's counter.
 class ProcessSwitchCounter {
  public:
+  // A thread that another creates between the listing and the opening of its creator's
+  // counter would be missed; the benchmark opens the counters once horoland has settled to its
+  // one thread, when no other thread creates any.
   explicit ProcessSwitchCounter(pid_t pid) {
-    // Open until no thread appeared meanwhile, so that none is left without a counter.
-    std::set<pid_t> counted;
-    for (std::set<pid_t> threads = threadsOf(pid); threads != counted; threads = threadsOf(pid)) {
-      for (pid_t thread : threads) {
-        if (counted.count(thread)) continue;
-        perf_event_attr attr{};
-        attr.size = sizeof attr;
-        attr.type = PERF_TYPE_SOFTWARE;
-        attr.config = PERF_COUNT_SW_CONTEXT_SWITCHES;
-        attr.inherit = 1;
-        int fd = static_cast<int>(syscall(SYS_perf_event_open, &attr, thread, -1, -1, PERF_FLAG_FD_CLOEXEC));
-        if (fd < 0 && errno != ESRCH) {
-          error_ = std::strerror(errno);
-          return;
-        }
-        if (fd >= 0) descriptors_.push_back(fd);
-        counted.insert(thread);
+    for (pid_t thread : threadsOf(pid)) {
+      perf_event_attr attr{};
+      attr.size = sizeof attr;
+      attr.type = PERF_TYPE_SOFTWARE;
+      attr.config = PERF_COUNT_SW_CONTEXT_SWITCHES;
+      attr.inherit = 1;
+      int fd = static_cast<int>(syscall(SYS_perf_event_open, &attr, thread, -1, -1, PERF_FLAG_FD_CLOEXEC));
+      if (fd < 0 && errno != ESRCH) {
+        error_ = std::strerror(errno);
+        return;
       }
+      if (fd >= 0) descriptors_.push_back(fd);
     }
   }
   ~ProcessSwitchCounter() {
@@ -129,12 +126,15 @@ struct Figures {
   double cpuMilliseconds;
   long long switches;
   double switchesPerSlice;
+  std::size_t threadsAtStart;
   std::size_t threadsAtEnd;
 };
 
 void print(const char* name, const Figures& figures) {
-  std::printf("  %-22s CPU %8.3f ms, context switches %lld (%.2f per 10-second slice), %zu threads at the end\n",
-              name, figures.cpuMilliseconds, figures.switches, figures.switchesPerSlice, figures.threadsAtEnd);
+  std::printf("  %-22s CPU %8.3f ms, context switches %lld (%.2f per 10-second slice), threads %zu at the start, "
+              "%zu at the end\n",
+              name, figures.cpuMilliseconds, figures.switches, figures.switchesPerSlice, figures.threadsAtStart,
+              figures.threadsAtEnd);
 }
 
 }  // namespace
@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 100 && threadsOf(horoland).size() > 1; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
+  std::size_t horolandThreads = threadsOf(horoland).size(), bareThreads = threadsOf(bare).size();
   ProcessSwitchCounter horolandSwitches(horoland), bareSwitches(bare);
   for (const ProcessSwitchCounter* counter : {&horolandSwitches, &bareSwitches})
     if (!counter->error().empty()) {
@@ -188,9 +189,9 @@ int main(int argc, char** argv) {
   }
   double slices = seconds / kSliceSeconds;
   Figures horolandFigures{(horolandCpuEnd - horolandCpu) / 1e6, horolandEnd - horolandStart,
-                          (horolandEnd - horolandStart) / slices, threadsOf(horoland).size()};
+                          (horolandEnd - horolandStart) / slices, horolandThreads, threadsOf(horoland).size()};
   Figures bareFigures{(bareCpuEnd - bareCpu) / 1e6, bareEnd - bareStart, (bareEnd - bareStart) / slices,
-                      threadsOf(bare).size()};
+                      bareThreads, threadsOf(bare).size()};
   stop();
 
   std::printf("Idle for %d s, whole process, every thread included:\n", seconds);
