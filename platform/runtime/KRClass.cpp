@@ -1,10 +1,14 @@
 #include "runtime/KRClass.h"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
@@ -37,10 +41,15 @@ struct ClassData {
   bool meta = false;
   KRObject* (*construct)(KRClass*) = nullptr;
   std::vector<MethodRecord> methods;
+  // Where each selector number's method is in `methods`, so a lookup costs the same whatever
+  // the number of methods.
+  std::unordered_map<uint32_t, std::size_t> methodPositions;
   std::vector<IvarRecord> ivars;
   std::vector<KRProtocol*> protocols;
   std::vector<KRClass*> subclasses;
   std::vector<PropertyDescription> properties;
+  // Which pages of the class's own dispatch table have been written (empty until it has one).
+  std::vector<bool> writtenPages;
 };
 
 namespace {
@@ -49,15 +58,33 @@ struct Runtime {
   std::mutex lock;
   std::unordered_map<std::string, KRClass*> classesByName;
   std::vector<std::string> classOrder;
-  // Every class and metaclass, for growing their dispatch tables.
-  std::vector<KRClass*> allClasses;
-  // The size of every dispatch table, and the all-empty table that classes share until they
-  // have answered a message; never written.
-  uint32_t tableSize = 0;
-  std::atomic<KRImp>* emptyTable = nullptr;
-  // Dispatch tables that a larger one replaced; readers may still be in them, so they stay.
-  std::vector<std::atomic<KRImp>*> retiredTables;
 };
+
+constexpr std::size_t kTableSlots = std::size_t{kLargestSelectorNumber} + 1;
+constexpr std::size_t kTableBytes = kTableSlots * sizeof(std::atomic<KRImp>);
+
+std::size_t pageBytes() {
+  static const std::size_t bytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return bytes;
+}
+
+// Address space for a whole table, all of it reading as empty slots. Its pages take memory
+// only once written; huge pages are kept out, or one write would take two megabytes.
+std::atomic<KRImp>* reserveTable(int protection) {
+  void* memory = mmap(nullptr, kTableBytes, protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (memory == MAP_FAILED) {
+    std::fprintf(stderr, "cannot reserve a dispatch table of %zu bytes: %s\n", kTableBytes, std::strerror(errno));
+    std::abort();
+  }
+  madvise(memory, kTableBytes, MADV_NOHUGEPAGE);
+  return static_cast<std::atomic<KRImp>*>(memory);
+}
+
+// The table that classes share until they have answered a message; never written (read-only).
+std::atomic<KRImp>* emptyTable() {
+  static std::atomic<KRImp>* const table = reserveTable(PROT_READ);
+  return table;
+}
 
 // Never destroyed: libraries may send during their own teardown at exit.
 Runtime& runtime() {
@@ -80,9 +107,15 @@ struct ClassRealizer {
   static void setSuperclass(KRClass* cls, KRClass* base) { cls->superclass_.store(base, std::memory_order_release); }
 
   static const MethodRecord* ownMethodLocked(const KRClass* cls, Selector selector) {
-    for (const MethodRecord& method : cls->data_->methods)
-      if (method.selector == selector) return &method;
-    return nullptr;
+    const ClassData& data = *cls->data_;
+    auto found = data.methodPositions.find(selector->index);
+    return found == data.methodPositions.end() ? nullptr : &data.methods[found->second];
+  }
+
+  static void indexMethodsLocked(ClassData& data) {
+    data.methodPositions.clear();
+    for (std::size_t i = 0; i < data.methods.size(); ++i)
+      data.methodPositions.emplace(data.methods[i].selector->index, i);  // the first of duplicates answers
   }
 
   static KRImp resolveLocked(const KRClass* cls, Selector selector, const KRClass** owner = nullptr) {
@@ -95,53 +128,46 @@ struct ClassRealizer {
     return nullptr;
   }
 
-  // A table of `size` slots holding the entries of `old` (`oldSize` slots), or empty.
-  static std::atomic<KRImp>* newTable(uint32_t size, const std::atomic<KRImp>* old = nullptr, uint32_t oldSize = 0) {
-    auto* slots = new std::atomic<KRImp>[size]();
-    for (uint32_t i = 0; i < oldSize; ++i) slots[i].store(old[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
-    return slots;
-  }
-
-  static void growTablesLocked(uint32_t slotCount) {
-    Runtime& rt = runtime();
-    if (slotCount <= rt.tableSize) return;
-    uint32_t size = std::max<uint32_t>(std::max<uint32_t>(rt.tableSize * 2, 256), slotCount);
-    std::atomic<KRImp>* oldEmpty = rt.emptyTable;
-    rt.emptyTable = newTable(size);
-    for (KRClass* cls : rt.allClasses) {
-      std::atomic<KRImp>* old = cls->slots_.load(std::memory_order_relaxed);
-      // A filled table is copied whole before it is published (release), then the old one retires.
-      cls->slots_.store(old == oldEmpty ? rt.emptyTable : newTable(size, old, rt.tableSize), std::memory_order_release);
-      if (old != oldEmpty) rt.retiredTables.push_back(old);
-    }
-    if (oldEmpty) rt.retiredTables.push_back(oldEmpty);
-    rt.tableSize = size;
-  }
-
+  // Fills one slot in place, first giving the class a table of its own.
   static void cacheLocked(KRClass* cls, uint32_t index, KRImp implementation) {
-    Runtime& rt = runtime();
-    if (index >= rt.tableSize) [[unlikely]] {
-      std::fprintf(stderr, "selector number %u is outside the dispatch tables (%u slots)\n", index, rt.tableSize);
-      std::abort();
-    }
     std::atomic<KRImp>* slots = cls->slots_.load(std::memory_order_relaxed);
-    if (slots == rt.emptyTable) {
-      slots = newTable(rt.tableSize);
+    if (slots == emptyTable()) {
+      slots = reserveTable(PROT_READ | PROT_WRITE);
       cls->slots_.store(slots, std::memory_order_release);
     }
+    std::vector<bool>& written = cls->data_->writtenPages;
+    std::size_t page = index * sizeof(std::atomic<KRImp>) / pageBytes();
+    if (written.empty()) written.resize(kTableBytes / pageBytes());
+    written[page] = true;
     slots[index].store(implementation, std::memory_order_relaxed);
   }
 
-  // Forgets cached answers for `selector` (or all, when null) in `cls` and everything below it.
-  static void invalidateLocked(KRClass* cls, Selector selector) {
+  // Clears the slots of `cls`'s own table in pages that were written (the others are empty).
+  static void clearLocked(KRClass* cls, Selector selector) {
+    const std::vector<bool>& written = cls->data_->writtenPages;
+    if (written.empty()) return;
     std::atomic<KRImp>* slots = cls->slots_.load(std::memory_order_relaxed);
-    if (slots != runtime().emptyTable) {
-      if (selector) {
-        slots[selector->index].store(nullptr, std::memory_order_relaxed);
-      } else {
-        for (uint32_t i = 0; i < runtime().tableSize; ++i) slots[i].store(nullptr, std::memory_order_relaxed);
-      }
+    std::size_t slotsPerPage = pageBytes() / sizeof(std::atomic<KRImp>);
+    if (selector) {
+      if (written[selector->index / slotsPerPage]) slots[selector->index].store(nullptr, std::memory_order_relaxed);
+      return;
     }
+    for (std::size_t page = 0; page < written.size(); ++page) {
+      if (!written[page]) continue;
+      for (std::size_t i = page * slotsPerPage; i < (page + 1) * slotsPerPage; ++i)
+        slots[i].store(nullptr, std::memory_order_relaxed);
+    }
+  }
+
+  static std::size_t tableBytesLocked(const KRClass* cls) {
+    const std::vector<bool>& written = cls->data_->writtenPages;
+    return static_cast<std::size_t>(std::count(written.begin(), written.end(), true)) * pageBytes();
+  }
+
+  // Forgets cached answers for `selector` (or all, when null) in `cls` and everything below it.
+  // Slots are cleared in place; the table stays.
+  static void invalidateLocked(KRClass* cls, Selector selector) {
+    clearLocked(cls, selector);
     for (KRClass* subclass : cls->data_->subclasses) invalidateLocked(subclass, selector);
   }
 
@@ -180,14 +206,12 @@ struct ClassRealizer {
     std::lock_guard guard(rt.lock);
     KRClass* cls = make(classStorage);
     KRClass* meta = make(metaclassStorage);
-    growTablesLocked(1);  // slot 0, which stays empty, even before the first selector
-    for (KRClass* made : {cls, meta}) {
-      made->slots_.store(rt.emptyTable, std::memory_order_relaxed);
-      rt.allClasses.push_back(made);
-    }
-    cls->data_ = new ClassData{description.name, false, description.construct, std::move(instanceMethods),
-                               std::move(ivars), std::move(protocols), {}, std::move(properties)};
-    meta->data_ = new ClassData{description.name, true, nullptr, std::move(classMethods), {}, {}, {}, {}};
+    for (KRClass* made : {cls, meta}) made->slots_.store(emptyTable(), std::memory_order_relaxed);
+    cls->data_ = new ClassData{description.name, false, description.construct, std::move(instanceMethods), {},
+                               std::move(ivars), std::move(protocols), {}, std::move(properties), {}};
+    meta->data_ = new ClassData{description.name, true, nullptr, std::move(classMethods), {}, {}, {}, {}, {}, {}};
+    indexMethodsLocked(*cls->data_);
+    indexMethodsLocked(*meta->data_);
 
     KRClass* root = base;
     while (root && root->superclass()) root = root->superclass();
@@ -235,9 +259,9 @@ KRImp lookUpSlow(KRClass* cls, const MessageName& message) {
   return implementation;
 }
 
-void reserveDispatchSlots(uint32_t slotCount) {
+std::size_t dispatchTableBytes(const KRClass* cls) {
   std::lock_guard guard(runtime().lock);
-  ClassRealizer::growTablesLocked(slotCount);
+  return ClassRealizer::tableBytesLocked(cls);
 }
 
 KRImp lookUpForSend(const KRObject* receiver, const MessageName& message) {
@@ -367,16 +391,17 @@ void addProtocol(KRClass* cls, KRProtocol* protocol) {
 std::optional<MethodDescription> setMethod(KRClass* cls, Selector selector, KRImp implementation,
                                            std::string_view types) {
   std::lock_guard guard(runtime().lock);
-  auto& methods = ClassRealizer::data(cls).methods;
+  detail::ClassData& data = ClassRealizer::data(cls);
   std::optional<MethodDescription> previous;
-  auto found = std::find_if(methods.begin(), methods.end(), [&](auto& m) { return m.selector == selector; });
-  if (found != methods.end()) {
-    previous = MethodDescription{selector, found->implementation, found->types, cls, found->argumentClasses};
-    found->implementation = implementation;
-    found->types = types;
-    found->argumentClasses = nullptr;
+  if (auto found = data.methodPositions.find(selector->index); found != data.methodPositions.end()) {
+    detail::MethodRecord& method = data.methods[found->second];
+    previous = MethodDescription{selector, method.implementation, method.types, cls, method.argumentClasses};
+    method.implementation = implementation;
+    method.types = types;
+    method.argumentClasses = nullptr;
   } else {
-    methods.push_back({selector, implementation, std::string(types), nullptr});
+    data.methodPositions.emplace(selector->index, data.methods.size());
+    data.methods.push_back({selector, implementation, std::string(types), nullptr});
   }
   ClassRealizer::invalidateLocked(cls, selector);
   return previous;
@@ -384,8 +409,9 @@ std::optional<MethodDescription> setMethod(KRClass* cls, Selector selector, KRIm
 
 void removeMethod(KRClass* cls, Selector selector) {
   std::lock_guard guard(runtime().lock);
-  auto& methods = ClassRealizer::data(cls).methods;
-  std::erase_if(methods, [&](auto& m) { return m.selector == selector; });
+  detail::ClassData& data = ClassRealizer::data(cls);
+  if (std::erase_if(data.methods, [&](auto& m) { return m.selector == selector; }) != 0)
+    ClassRealizer::indexMethodsLocked(data);
   ClassRealizer::invalidateLocked(cls, selector);
 }
 

@@ -7,14 +7,19 @@
 // root class, so class objects answer the root's instance methods too.
 //
 // Each class keeps a dispatch table indexed by selector number, filled on first use and
-// cleared where a method change makes an entry stale; readers take no lock. Every table has a
-// slot for every selector number handed out so far (a class that has answered nothing yet
-// shares one empty table), so a read needs no bounds test. Tables that a larger one replaced
-// stay allocated, since readers may still be in them. Everything else about a class is read
-// and changed under the runtime's lock, through Introspection.h.
+// cleared where a method change makes an entry stale; readers take no lock. A table is one
+// flat run of slots with room for every selector number there can be, reserved as address
+// space only: a page of it becomes memory when a slot in it is first filled, and every page
+// that was never written reads as empty slots. So a table costs memory for the ranges of
+// numbers the class has answered, not for every name in the process; a class that has
+// answered nothing yet shares one empty table. A new selector changes no table: none is ever
+// copied, grown or replaced, so a read needs no bounds test and no reader can be left in a
+// freed table. Everything else about a class is read and changed under the runtime's lock,
+// through Introspection.h.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/KRObject.h"
@@ -31,9 +36,12 @@ namespace kr::detail {
 struct ClassData;
 struct ClassRealizer;
 KR_EXPORT KRImp lookUpSlow(KRClass* cls, const MessageName& message);
-// Grows every dispatch table to at least `slotCount` slots; called before a new selector number
-// is handed out.
-void reserveDispatchSlots(uint32_t slotCount);
+
+// Selector numbers run from 1 to this; every dispatch table has a slot for each.
+inline constexpr uint32_t kLargestSelectorNumber = (1u << 17) - 1;
+
+// The bytes of memory that the class's own dispatch table holds: the pages of it that were written.
+KR_EXPORT std::size_t dispatchTableBytes(const KRClass* cls);
 }  // namespace kr::detail
 
 class KR_EXPORT KRClass final : public KRObject {
@@ -55,8 +63,8 @@ class KR_EXPORT KRClass final : public KRObject {
   }
 
   // The implementation in this class's dispatch table, or null when the table has none yet.
-  // This is the whole fast path of a send: two loads, taking no lock. The number is loaded
-  // before the table (acquire), so the table seen is one that has its slot.
+  // This is the whole fast path of a send: two loads, taking no lock. Number 0 (a message not
+  // yet looked up) is never filled.
   KRImp cachedImplementationFor(const kr::MessageName& message) const {
     uint32_t index = message.cachedIndex();
     return slots_.load(std::memory_order_acquire)[index].load(std::memory_order_relaxed);

@@ -33,9 +33,8 @@ class KR_EXPORT MessageName {
   const char* types() const { return types_; }
 
   // The cached selector number; kUnresolvedSelectorIndex until the first lookup fills it in.
-  // Every dispatch table has a slot for every number handed out, and a number is stored here
-  // (release) only after the tables have grown to hold it, so a reader that loads it (acquire)
-  // and then a class's table needs no bounds test.
+  // Every dispatch table has a slot for every number a selector can have, so a reader that
+  // loads it and then reads a class's table needs no bounds test.
   uint32_t cachedIndex() const { return index_.load(std::memory_order_acquire); }
   uint32_t index() const {
     uint32_t index = index_.load(std::memory_order_acquire);

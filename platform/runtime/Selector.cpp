@@ -1,5 +1,8 @@
 #include "runtime/Selector.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -13,13 +16,21 @@
 namespace kr {
 namespace {
 
+constexpr uint32_t kChunkBits = 10;
+constexpr uint32_t kChunkSize = 1u << kChunkBits;
+constexpr uint32_t kChunkCount = (detail::kLargestSelectorNumber >> kChunkBits) + 1;
+
 // Interned names live as long as the process: the table is never destroyed, so that libraries
-// that send during their own teardown still find it.
+// that send during their own teardown still find it. Interning takes the lock; finding a
+// selector by its number does not: numbers index chunks that, once published, never move.
 struct SelectorTable {
   std::mutex lock;
   std::deque<std::string> names;
-  std::deque<SelectorInfo> infos;
   std::unordered_map<std::string_view, SelectorInfo*> byName;
+  // Selector number n is chunks[(n - 1) >> kChunkBits][(n - 1) & (kChunkSize - 1)]. `count` is
+  // stored (release) after the selector it makes visible is complete.
+  std::atomic<SelectorInfo*> chunks[kChunkCount] = {};
+  std::atomic<uint32_t> count{0};
 };
 
 SelectorTable& selectorTable() {
@@ -33,27 +44,35 @@ Selector selectorNamed(std::string_view name) {
   SelectorTable& table = selectorTable();
   std::lock_guard guard(table.lock);
   if (auto found = table.byName.find(name); found != table.byName.end()) return found->second;
-  auto index = static_cast<uint32_t>(table.infos.size() + 1);
-  // Before anyone can learn the number: the fast path of a send reads the slot unchecked.
-  // Lock order: this table's lock, then the runtime's; nothing under the runtime's lock interns.
-  detail::reserveDispatchSlots(index + 1);
+  uint32_t index = table.count.load(std::memory_order_relaxed) + 1;
+  // Every dispatch table has a slot for every number up to the largest: past it, a send would
+  // read outside the tables.
+  if (index > detail::kLargestSelectorNumber) [[unlikely]] {
+    std::fprintf(stderr, "more than %u distinct method names: cannot name \"%.*s\"\n", detail::kLargestSelectorNumber,
+                 static_cast<int>(name.size()), name.data());
+    std::abort();
+  }
+  std::atomic<SelectorInfo*>& chunkEntry = table.chunks[(index - 1) >> kChunkBits];
+  SelectorInfo* chunk = chunkEntry.load(std::memory_order_relaxed);
+  if (!chunk) {
+    chunk = new SelectorInfo[kChunkSize]();
+    chunkEntry.store(chunk, std::memory_order_release);
+  }
   const std::string& stored = table.names.emplace_back(name);
-  SelectorInfo& info = table.infos.emplace_back(SelectorInfo{stored.c_str(), index});
+  SelectorInfo& info = chunk[(index - 1) & (kChunkSize - 1)];
+  info = SelectorInfo{stored.c_str(), index};
+  table.count.store(index, std::memory_order_release);
   table.byName.emplace(std::string_view(stored), &info);
   return &info;
 }
 
 Selector selectorAtIndex(uint32_t index) {
   SelectorTable& table = selectorTable();
-  std::lock_guard guard(table.lock);
-  return index >= 1 && index <= table.infos.size() ? &table.infos[index - 1] : nullptr;
+  if (index < 1 || index > table.count.load(std::memory_order_acquire)) return nullptr;
+  return &table.chunks[(index - 1) >> kChunkBits].load(std::memory_order_acquire)[(index - 1) & (kChunkSize - 1)];
 }
 
-uint32_t selectorCount() {
-  SelectorTable& table = selectorTable();
-  std::lock_guard guard(table.lock);
-  return static_cast<uint32_t>(table.infos.size());
-}
+uint32_t selectorCount() { return selectorTable().count.load(std::memory_order_acquire); }
 
 uint32_t MessageName::resolveIndex() const {
   uint32_t index = selectorNamed(name_)->index;

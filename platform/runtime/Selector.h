@@ -2,8 +2,9 @@
 //
 // A Selector is a pointer to immutable data that lives as long as the process, so it may be
 // compared by address and passed between threads freely. Interning takes a lock; it happens
-// when code first uses a name, never on a cached send. A new name first makes room for itself
-// in every class's dispatch table.
+// when code first uses a name, never on a cached send. Finding a selector by its number, or
+// counting them, takes no lock. A new name changes no dispatch table: every table already has
+// room for every number up to kr::detail::kLargestSelectorNumber.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "ThreadSupport.h"
 #include "runtime/ClassDefinition.h"
@@ -18,6 +19,9 @@ KR_MESSAGE(raceTestLate0, "raceTestLate0", int32_t());
 KR_MESSAGE(raceTestLate1, "raceTestLate1", int32_t());
 KR_MESSAGE(raceTestLate2, "raceTestLate2", int32_t());
 KR_MESSAGE(raceTestLate3, "raceTestLate3", int32_t());
+KR_MESSAGE(raceTestFar0, "raceTestFar0", int32_t());
+KR_MESSAGE(raceTestFar1, "raceTestFar1", int32_t());
+KR_MESSAGE(raceTestFar2, "raceTestFar2", int32_t());
 
 namespace {
 
@@ -89,6 +93,64 @@ TEST(DispatchRace, SendsWhileAnotherThreadsFirstSendsGrowTheTable) {
     }
     while (!done.load(std::memory_order_acquire))
       if (kr::send(leaf, sel::raceTestValue) != 1) unexpected.fetch_add(1);
+  });
+  EXPECT_EQ(unexpected.load(), 0);
+}
+
+TEST(DispatchRace, FirstSendsOnEveryThreadFillNewRangesWhileOthersRead) {
+  // Each far message is named thousands of names after the previous one, so its first send
+  // writes a new page of the tables while every thread reads the tables; several
+  // threads make that first send at once.
+  constexpr int kSenders = 4;
+  const kr::Message<int32_t()>* far[] = {&sel::raceTestFar0, &sel::raceTestFar1, &sel::raceTestFar2};
+  int filler = 0;
+  for (const kr::Message<int32_t()>* message : far) {
+    for (int i = 0; i < 4500; ++i) kr::selectorNamed("raceTestFarFiller" + std::to_string(filler++));
+    kr::setMethod(RaceBase::classObject(), message->selector(), reinterpret_cast<KRImp>(&lateMethod),
+                  message->types());
+  }
+  std::vector<kr::Strong<RaceLeaf>> leaves;
+  for (int i = 0; i < kSenders; ++i) leaves.push_back(kr::create<RaceLeaf>());
+  std::atomic<int> unexpected{0};
+  test_support::runConcurrently(kSenders, [&](int index) {
+    for (int round = 0; round < 200; ++round) {
+      for (const kr::Message<int32_t()>* message : far)
+        if (kr::send(leaves[(index + round) % kSenders], *message) != 5) unexpected.fetch_add(1);
+      if (kr::send(leaves[index], sel::raceTestValue) != 1) unexpected.fetch_add(1);
+      if (index == 0 && round % 50 == 0) {
+        // Clearing every slot (a new base class) while the others read and refill them.
+        kr::setSuperclass(RaceLeaf::classObject(), RaceBase::classObject());
+      }
+    }
+  });
+  EXPECT_EQ(unexpected.load(), 0);
+}
+
+TEST(DispatchRace, SelectorsFoundByNumberWhileNamesAreAdded) {
+  // Readers look selectors up by number (as every first send does) without a lock, while one
+  // thread adds more names than a chunk of the selector table holds.
+  constexpr int kReaders = 4;
+  constexpr int kNewNames = 3000;
+  std::atomic<bool> done{false};
+  std::atomic<int> unexpected{0};
+  test_support::runConcurrently(kReaders + 1, [&](int index) {
+    if (index == kReaders) {
+      for (int i = 0; i < kNewNames; ++i) {
+        kr::Selector added = kr::selectorNamed("raceTestNamed" + std::to_string(i));
+        if (kr::selectorAtIndex(added->index) != added) unexpected.fetch_add(1);
+      }
+      done.store(true, std::memory_order_release);
+      return;
+    }
+    uint32_t probe = static_cast<uint32_t>(index);
+    while (!done.load(std::memory_order_acquire)) {
+      uint32_t count = kr::selectorCount();
+      probe = probe * 1103515245u + 12345u;
+      uint32_t number = 1 + probe % count;
+      kr::Selector found = kr::selectorAtIndex(number);
+      if (!found || found->index != number || !found->name || found->name[0] == '\0') unexpected.fetch_add(1);
+      if (kr::selectorAtIndex(count + 1) != nullptr && kr::selectorCount() == count) unexpected.fetch_add(1);
+    }
   });
   EXPECT_EQ(unexpected.load(), 0);
 }
