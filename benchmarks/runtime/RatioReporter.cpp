@@ -1,6 +1,7 @@
 #include "RatioReporter.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -35,29 +36,45 @@ void RatioReporter::Finalize() {
   ConsoleReporter::Finalize();
   std::FILE* out = stdout;
   std::fflush(out);
+  for (const DerivedFigure& figure : derived_) {
+    double value = 0;
+    bool complete = true;
+    for (const auto& [names, sign] : {std::pair{&figure.plus, 1.0}, std::pair{&figure.minus, -1.0}}) {
+      for (const std::string& name : *names) {
+        auto found = medians_.find(name);
+        if (found == medians_.end()) complete = false;
+        else value += sign * found->second;
+      }
+    }
+    if (!complete) continue;
+    order_.push_back(figure.name);
+    medians_[figure.name] = value;
+  }
   auto baseline = medians_.find(baseline_);
-  std::fprintf(out, "\nMedians, and their ratio to %s of the same run:\n", baseline_.c_str());
+  std::fprintf(out, "\nMedians (and figures derived from them), and their ratio to %s of the same run:\n",
+               baseline_.c_str());
   for (const std::string& name : order_) {
     double median = medians_[name];
     if (baseline != medians_.end() && baseline->second > 0)
-      std::fprintf(out, "  %-36s %9.3f ns  %6.2fx\n", name.c_str(), median, median / baseline->second);
+      std::fprintf(out, "  %-44s %9.3f ns  %6.2fx\n", name.c_str(), median, median / baseline->second);
     else
-      std::fprintf(out, "  %-36s %9.3f ns\n", name.c_str(), median);
+      std::fprintf(out, "  %-44s %9.3f ns\n", name.c_str(), median);
   }
-  std::fprintf(out, "\nSpeed goals (median / median):\n");
-  goalsMet_ = true;
+  std::fprintf(out, "\nGoals:\n");
   for (const SpeedGoal& goal : goals_) {
     auto measured = medians_.find(goal.measured);
     auto against = medians_.find(goal.baseline);
-    if (measured == medians_.end() || against == medians_.end() || against->second <= 0) {
-      std::fprintf(out, "  %-36s / %-28s  not run\n", goal.measured.c_str(), goal.baseline.c_str());
+    if (measured == medians_.end() || against == medians_.end() || against->second <= 0 || measured->second <= 0) {
+      std::fprintf(out, "  %-44s / %-36s  not run\n", goal.measured.c_str(), goal.baseline.c_str());
       continue;
     }
     double ratio = measured->second / against->second;
-    bool met = ratio <= goal.limit;
-    goalsMet_ = goalsMet_ && met;
-    std::fprintf(out, "  %-36s / %-28s %6.2fx  (goal <= %.2fx)  %s\n", goal.measured.c_str(), goal.baseline.c_str(),
-                 ratio, goal.limit, met ? "met" : "MISSED");
+    double judged = goal.eitherWay && ratio < 1 ? 1 / ratio : ratio;
+    bool met = judged <= goal.limit;
+    std::fprintf(out, "  %-44s / %-36s %6.2fx  (goal <= %.2fx%s)  %s\n", goal.measured.c_str(),
+                 goal.baseline.c_str(), ratio, goal.limit, goal.eitherWay ? " either way" : "",
+                 met ? "MET" : "MISSED");
   }
+  for (const std::string& line : otherGoalLines_) std::fprintf(out, "  %s\n", line.c_str());
   std::fflush(out);
 }

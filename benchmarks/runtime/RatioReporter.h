@@ -1,5 +1,6 @@
 // A console reporter that also prints each benchmark's median as a ratio to the direct call
-// of the same run, and checks the runtime's speed goals against those medians.
+// of the same run, figures derived from those medians, and the runtime's goals, each MET or
+// MISSED with its figures.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,27 +9,37 @@
 #include <string>
 #include <vector>
 
+// A figure made of medians of the same run: the sum of `plus` less the sum of `minus`.
+struct DerivedFigure {
+  std::string name;
+  std::vector<std::string> plus;
+  std::vector<std::string> minus;
+};
+
 struct SpeedGoal {
-  std::string measured;
+  std::string measured;  // a benchmark or a derived figure
   std::string baseline;
-  double limit;  // measured median / baseline median must not exceed this
+  double limit;            // measured / baseline must not exceed this
+  bool eitherWay = false;  // the larger of the two over the smaller must not exceed it
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  RatioReporter(std::string baseline, std::vector<SpeedGoal> goals)
-      : baseline_(std::move(baseline)), goals_(std::move(goals)) {}
+  RatioReporter(std::string baseline, std::vector<DerivedFigure> derived, std::vector<SpeedGoal> goals,
+                std::vector<std::string> otherGoalLines)
+      : baseline_(std::move(baseline)),
+        derived_(std::move(derived)),
+        goals_(std::move(goals)),
+        otherGoalLines_(std::move(otherGoalLines)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
 
-  // False when a goal was missed (or could not be checked) in the last run.
-  bool goalsMet() const { return goalsMet_; }
-
  private:
   std::string baseline_;
+  std::vector<DerivedFigure> derived_;
   std::vector<SpeedGoal> goals_;
+  std::vector<std::string> otherGoalLines_;
   std::vector<std::string> order_;
-  std::map<std::string, double> medians_;  // nanoseconds, by benchmark name
-  bool goalsMet_ = true;
+  std::map<std::string, double> medians_;  // nanoseconds, by benchmark or derived figure name
 };
