@@ -61,20 +61,26 @@ void RatioReporter::Finalize() {
       std::fprintf(out, "  %-44s %9.3f ns\n", name.c_str(), median);
   }
   std::fprintf(out, "\nGoals:\n");
+  goalsMet_ = true;
   for (const SpeedGoal& goal : goals_) {
     auto measured = medians_.find(goal.measured);
     auto against = medians_.find(goal.baseline);
     if (measured == medians_.end() || against == medians_.end() || against->second <= 0 || measured->second <= 0) {
       std::fprintf(out, "  %-44s / %-36s  not run\n", goal.measured.c_str(), goal.baseline.c_str());
+      goalsMet_ = false;
       continue;
     }
     double ratio = measured->second / against->second;
     double judged = goal.eitherWay && ratio < 1 ? 1 / ratio : ratio;
     bool met = judged <= goal.limit;
+    goalsMet_ = goalsMet_ && met;
     std::fprintf(out, "  %-44s / %-36s %6.2fx  (goal <= %.2fx%s)  %s\n", goal.measured.c_str(),
                  goal.baseline.c_str(), ratio, goal.limit, goal.eitherWay ? " either way" : "",
                  met ? "MET" : "MISSED");
   }
-  for (const std::string& line : otherGoalLines_) std::fprintf(out, "  %s\n", line.c_str());
+  for (const MeasuredGoal& goal : measuredGoals_) {
+    std::fprintf(out, "  %s\n", goal.line.c_str());
+    goalsMet_ = goalsMet_ && goal.met;
+  }
   std::fflush(out);
 }

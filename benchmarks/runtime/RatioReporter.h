@@ -23,23 +23,33 @@ struct SpeedGoal {
   bool eitherWay = false;  // the larger of the two over the smaller must not exceed it
 };
 
+// A goal checked outside the timed benchmarks (memory, a longest wait): its line as printed.
+struct MeasuredGoal {
+  std::string line;
+  bool met;
+};
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  RatioReporter(std::string baseline, std::vector<DerivedFigure> derived, std::vector<SpeedGoal> goals,
-                std::vector<std::string> otherGoalLines)
+  RatioReporter(std::string baseline, std::vector<SpeedGoal> goals, std::vector<DerivedFigure> derived = {},
+                std::vector<MeasuredGoal> measuredGoals = {})
       : baseline_(std::move(baseline)),
-        derived_(std::move(derived)),
         goals_(std::move(goals)),
-        otherGoalLines_(std::move(otherGoalLines)) {}
+        derived_(std::move(derived)),
+        measuredGoals_(std::move(measuredGoals)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
 
+  // False when a goal was missed (or could not be checked) in the last run.
+  bool goalsMet() const { return goalsMet_; }
+
  private:
   std::string baseline_;
-  std::vector<DerivedFigure> derived_;
   std::vector<SpeedGoal> goals_;
-  std::vector<std::string> otherGoalLines_;
+  std::vector<DerivedFigure> derived_;
+  std::vector<MeasuredGoal> measuredGoals_;
   std::vector<std::string> order_;
   std::map<std::string, double> medians_;  // nanoseconds, by benchmark or derived figure name
+  bool goalsMet_ = true;
 };

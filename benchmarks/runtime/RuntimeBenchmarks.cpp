@@ -178,7 +178,7 @@ std::string formatted(const char* format, auto... values) {
 
 // The dispatch tables of a class declared with fifty methods, once the process has 10,000
 // names and the class has been sent all fifty (and alloc and init).
-std::string dispatchTableMemoryGoal() {
+MeasuredGoal dispatchTableMemoryGoal() {
   constexpr uint32_t kSelectors = 10000;
   constexpr std::size_t kLimit = 4096;
   for (int i = 0; kr::selectorCount() < kSelectors; ++i) kr::selectorNamed("tableFiller" + std::to_string(i));
@@ -188,9 +188,10 @@ std::string dispatchTableMemoryGoal() {
   std::size_t classBytes = kr::detail::dispatchTableBytes(cls);
   std::size_t metaclassBytes = kr::detail::dispatchTableBytes(cls->metaclass());
   std::size_t total = classBytes + metaclassBytes;
-  return formatted("dispatch tables at %u selectors, class sent 50 messages: %zu bytes (class %zu + metaclass %zu)"
+  return {formatted("dispatch tables at %u selectors, class sent 50 messages: %zu bytes (class %zu + metaclass %zu)"
                    "  (goal <= %zu bytes)  %s",
-                   kr::selectorCount(), total, classBytes, metaclassBytes, kLimit, total <= kLimit ? "MET" : "MISSED");
+                   kr::selectorCount(), total, classBytes, metaclassBytes, kLimit, total <= kLimit ? "MET" : "MISSED"),
+          total <= kLimit};
 }
 
 struct SendWaits {
@@ -258,19 +259,21 @@ SendWaits longestSendWait(int names, std::chrono::steady_clock::duration& window
   return all;
 }
 
-std::string sendWaitGoal() {
+MeasuredGoal sendWaitGoal() {
   constexpr int kNames = 20000;
   constexpr double kLimitMicroseconds = 1000;
   std::chrono::steady_clock::duration window{};
   SendWaits growing = longestSendWait(kNames, window);
   SendWaits quiet = longestSendWait(0, window);
   double windowMilliseconds = std::chrono::duration<double, std::milli>(window).count();
-  return formatted("longest send while %d names were added (%.1f ms, %ld sends, each a miss): %.1f us"
+  bool met = growing.longestMicroseconds <= kLimitMicroseconds;
+  return {formatted("longest send while %d names were added (%.1f ms, %ld sends, each a miss): %.1f us"
                    "  (goal <= %.0f us)  %s\n    the same thread for as long without new names: %.1f us;"
                    " sends the scheduler interrupted (left out above): longest %.1f us while adding, %.1f us without",
                    kNames, windowMilliseconds, growing.sends, growing.longestMicroseconds, kLimitMicroseconds,
-                   growing.longestMicroseconds <= kLimitMicroseconds ? "MET" : "MISSED", quiet.longestMicroseconds,
-                   growing.longestPreemptedMicroseconds, quiet.longestPreemptedMicroseconds);
+                   met ? "MET" : "MISSED", quiet.longestMicroseconds, growing.longestPreemptedMicroseconds,
+                   quiet.longestPreemptedMicroseconds),
+          met};
 }
 
 }  // namespace
@@ -293,7 +296,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
 
   // Measured before the timed benchmarks, which add 10,000 more names of their own.
-  std::vector<std::string> otherGoals = {dispatchTableMemoryGoal(), sendWaitGoal()};
+  std::vector<MeasuredGoal> measuredGoals = {dispatchTableMemoryGoal(), sendWaitGoal()};
 
   // The first send after a replacement: the replace-then-send loop less the same loop whose
   // send hits a table, plus a cached send.
@@ -303,7 +306,7 @@ int main(int argc, char** argv) {
     derived.push_back({"FirstSendAfterReplacement" + suffix, {"ReplacementThenSend" + suffix, "CachedSend"},
                        {"ReplacementThenCachedSend" + suffix}});
   }
-  RatioReporter reporter("DirectCall", derived,
+  RatioReporter reporter("DirectCall",
                          {
                              {"CachedSend", "VirtualCall", 1.1},
                              {"CachedSendTwoClassesRandom", "VirtualCallTwoClassesRandom", 1.3},
@@ -317,7 +320,7 @@ int main(int argc, char** argv) {
                              {"FirstSendAfterReplacement/10000", "FirstSendAfterReplacement/10", 1.5, true},
                              {"OnceGuardAfterFirstRun", "DirectCall", 1.0},
                          },
-                         otherGoals);
+                         derived, measuredGoals);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
