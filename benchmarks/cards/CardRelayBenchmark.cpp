@@ -57,13 +57,13 @@ bool hasFlag(int argc, char** argv, const std::string& prefix) {
 
 int main(int argc, char** argv) {
   kr::AutoreleaseScope scope;
-  std::string why;
-  kr::Strong<KRBundle> bundle = KRBundle::open(KR_SUGGESTION_RELAY_BUNDLE, &why);
-  KRClass* relayClass = bundle ? kr::send(bundle, sel::principalClass) : nullptr;
-  if (!relayClass) {
-    std::fprintf(stderr, "card_relay_benchmarks: cannot load the relay: %s\n", bundle ? bundle->loadError().c_str() : why.c_str());
+  kr::Result<kr::Strong<KRBundle>> bundle = KRBundle::open(KR_SUGGESTION_RELAY_BUNDLE);
+  kr::Result<KRClass*> principal = bundle ? (*bundle)->findPrincipalClass() : kr::Result<KRClass*>(bundle.error());
+  if (!principal) {
+    std::fprintf(stderr, "card_relay_benchmarks: cannot load the relay: %s\n", principal.error().message().c_str());
     return 1;
   }
+  KRClass* relayClass = *principal;
   kr::Strong<KRObject> allocated = kr::send(relayClass, sel::alloc);
   gRelay = kr::send(allocated, sel::init);
   gInner = kr::send(gRelay, sel::_internalCardService);

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 
 #include "accessibility/AccessibilityBundleInterface.h"
 #include "accessibility/AccessibilityLog.h"
+#include "base/HostEntries.h"
 #include "base/KRBundle.h"
 #include "runtime/Introspection.h"
 #include "runtime/Send.h"
@@ -19,22 +19,14 @@ namespace kr::accessibility {
 
 namespace {
 
-BundleLoadResult& refuse(BundleLoadResult& result, const std::string& reason) {
-  result.problem = result.bundlePath + ": " + reason;
-  report(result.problem);
+BundleLoadResult& refuse(BundleLoadResult& result, kr::Failure failure) {
+  report(failure.message());
+  result.loaded = std::move(failure);
   return result;
 }
 
-// The string under host.<key>, or empty when it is missing or not a string.
-std::string hostEntry(const KRBundle& bundle, const char* key) {
-  const nlohmann::json& host = bundle.hostEntries();
-  auto found = host.find(key);
-  return found != host.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-bool isClassName(std::string_view name) {
-  if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+BundleLoadResult& refuse(BundleLoadResult& result, std::string reason) {
+  return refuse(result, kr::Failure{result.bundlePath, std::move(reason)});
 }
 
 }  // namespace
@@ -51,29 +43,22 @@ bool processHoldsModule(std::string_view name) {
 BundleLoadResult loadAccessibilityBundle(std::string_view bundlePath) {
   BundleLoadResult result;
   result.bundlePath = bundlePath;
-  std::string why;
-  Strong<KRBundle> bundle = KRBundle::open(bundlePath, &why);
-  if (!bundle) {
-    result.problem = why;
-    report(why);
-    return result;
-  }
+  Result<Strong<KRBundle>> opened = KRBundle::open(bundlePath);
+  if (!opened) return refuse(result, opened.error());
+  KRBundle* bundle = opened->get();
   result.bundlePath = bundle->path();
   if (bundle->kind() != "accessibility")
     return refuse(result, "is a bundle of the kind \"" + bundle->kind() + "\", not an accessibility bundle");
-  result.glueClassName = hostEntry(*bundle, "glueClass");
-  if (!isClassName(result.glueClassName))
-    return refuse(result, "property list lacks a class name under \"host\": {\"glueClass\": ...}");
-  std::string targetModule = hostEntry(*bundle, "targetModule");
-  if (!isSafeResourceName(targetModule))
-    return refuse(result, "property list lacks a module name under \"host\": {\"targetModule\": ...}");
+  if (Result<void> valid = validateHostEntries(bundle->hostEntries(), kAccessibilityHostEntries); !valid)
+    return refuse(result, valid.error().reason);
+  result.glueClassName = bundle->hostEntries().at("glueClass").get<std::string>();
+  std::string targetModule = bundle->hostEntries().at("targetModule").get<std::string>();
   if (!processHoldsModule(targetModule))
     return refuse(result, "its target module \"" + targetModule + "\" is not in this process; not loaded");
-  if (!send(bundle, sel::load)) return refuse(result, bundle->loadError());
 
-  Strong<KRString> glueName = KRString::make(result.glueClassName);
-  KRClass* glue = send(bundle, sel::classNamed_, glueName.get());
-  if (!glue) return refuse(result, "its executable defines no class \"" + result.glueClassName + "\"");
+  Result<KRClass*> found = bundle->findClass(result.glueClassName);
+  if (!found) return refuse(result, found.error());
+  KRClass* glue = *found;
   if (!respondsTo(glue->metaclass(), sel::accessibilityInitializeBundle.selector()))
     return refuse(result, "its glue class " + result.glueClassName + " does not answer accessibilityInitializeBundle");
   if (respondsTo(glue->metaclass(), sel::accessibilityBundles.selector())) {
@@ -81,7 +66,7 @@ BundleLoadResult loadAccessibilityBundle(std::string_view bundlePath) {
     result.accessibilityBundles = send(glue, sel::accessibilityBundles);
   }
   send(glue, sel::accessibilityInitializeBundle);
-  result.loaded = true;
+  result.loaded = {};
   return result;
 }
 
@@ -93,8 +78,7 @@ std::vector<BundleLoadResult> loadAccessibilityBundles(std::string_view folder) 
   if (error) {
     BundleLoadResult result;
     result.bundlePath = folder;
-    result.problem = std::string(folder) + ": cannot read the folder: " + error.message();
-    report(result.problem);
+    refuse(result, "cannot read the folder: " + error.message());
     return {result};
   }
   std::sort(bundles.begin(), bundles.end());

@@ -2,7 +2,7 @@
 // modules and starts them.
 //
 //   for (const auto& result : kr::accessibility::loadAccessibilityBundles(staging / "accessibility"))
-//     if (!result.loaded) ...;   // result.problem says why; the others were loaded all the same
+//     if (!result.loaded) report(result.loaded.error().message());  // the others load all the same
 //
 // A bundle's property list has the kind "accessibility" and, under "host", its "glueClass" and
 // its "targetModule", the module (the library lib<targetModule>.so) that holds the class its
@@ -22,14 +22,16 @@
 
 #include "runtime/Export.h"
 #include "runtime/Strong.h"
+#include "support/Result.h"
 
 namespace kr::accessibility {
 
 struct BundleLoadResult {
   std::string bundlePath;
   std::string glueClassName;  // as the property list names it, when it does
-  bool loaded = false;        // the code is in the process and the glue was initialised
-  std::string problem;        // why not: "<bundle path>: <reason>"
+  // Success when the code is in the process and the glue was initialised; a failure names the
+  // bundle ("<bundle path>: <reason>").
+  kr::Result<void> loaded = kr::Failure{"", "not yet loaded"};
   // What the glue answered for accessibilityBundles, when it answers it.
   bool glueAnswersAccessibilityBundles = false;
   Strong<KRObject> accessibilityBundles;

@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "runtime/Export.h"
+#include "support/Result.h"
 
 namespace kr {
 
-// The bytes of `file`'s embedded property list. False, with `error` set to "<file>: <reason>",
-// when the file cannot be read, is not an ELF file or holds no such section.
-KR_EXPORT bool readEmbeddedPropertyList(std::string_view file, std::string& text, std::string* error);
+// The bytes of `file`'s embedded property list, or a failure that names `file` and says why:
+// it cannot be read (and why), is not an ELF file, or holds no such section.
+KR_EXPORT Result<std::string> readEmbeddedPropertyList(std::string_view file);
 
 }  // namespace kr

@@ -5,43 +5,98 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+
+#include <nlohmann/json.hpp>
 
 namespace kr {
 
-// Plain system calls: a stream object would cost more than the read of a small file.
-FileReadResult readFileContents(const std::string& path, uint64_t largest, std::string& contents, std::string* why) {
-  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    if (errno == ENOENT) return FileReadResult::Missing;
-    if (why) *why = std::strerror(errno);
-    return FileReadResult::Unreadable;
-  }
+namespace {
+
+std::string inQuotes(std::string_view text) {
+  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+Failure systemFailure(std::string_view subject, int error) {
+  if (error == ENOENT) return Failure{std::string(subject), "does not exist", error};
+  return Failure{std::string(subject), std::string("cannot be read: ") + std::strerror(error), error};
+}
+
+std::string_view kindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISLNK(mode)) return "a link";
+  return "not a plain file";
+}
+
+// Reads through an open descriptor; `subject` names the file in failures.
+Result<std::string> readOpen(int descriptor, std::string_view subject, uint64_t largest) {
   struct Closer {
     int descriptor;
     ~Closer() { ::close(descriptor); }
   } closer{descriptor};
   struct stat status;
-  if (::fstat(descriptor, &status) != 0) {
-    if (why) *why = std::strerror(errno);
-    return FileReadResult::Unreadable;
-  }
-  if (!S_ISREG(status.st_mode)) return FileReadResult::NotAFile;
-  if (static_cast<uint64_t>(status.st_size) > largest) return FileReadResult::TooLarge;
-  contents.resize(static_cast<std::size_t>(status.st_size));
+  if (::fstat(descriptor, &status) != 0) return systemFailure(subject, errno);
+  if (!S_ISREG(status.st_mode))
+    return Failure{std::string(subject), "is " + std::string(kindOfFile(status.st_mode)) + ", not a regular file"};
+  if (static_cast<uint64_t>(status.st_size) > largest)
+    return Failure{std::string(subject), "is larger than " + sizeInWords(largest)};
+  std::string contents(static_cast<std::size_t>(status.st_size), '\0');
   std::size_t done = 0;
   while (done < contents.size()) {
     ssize_t got = ::read(descriptor, contents.data() + done, contents.size() - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      if (why) *why = std::strerror(errno);
-      return FileReadResult::Unreadable;
-    }
+    if (got < 0) return systemFailure(subject, errno);
     if (got == 0) break;  // the file shrank while it was read
     done += static_cast<std::size_t>(got);
   }
   contents.resize(done);
-  return FileReadResult::Read;
+  return contents;
+}
+
+// O_NONBLOCK: opening a FIFO would otherwise wait for a writer, and a device could wait for
+// anything. It does not change how a regular file reads.
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+}  // namespace
+
+std::string sizeInWords(uint64_t bytes) {
+  constexpr uint64_t mebibyte = uint64_t{1} << 20;
+  if (bytes >= mebibyte && bytes % mebibyte == 0) return std::to_string(bytes / mebibyte) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+Result<std::string> readFile(std::string_view path, uint64_t largest) {
+  if (path.empty()) return Failure{"", "an empty path names no file"};
+  std::string name(path);
+  int descriptor = ::open(name.c_str(), kOpenFlags);
+  if (descriptor < 0) return systemFailure(path, errno);
+  return readOpen(descriptor, path, largest);
+}
+
+Result<std::string> readFileInside(std::string_view folder, std::string_view relative, uint64_t largest) {
+  std::string candidate = std::string(folder) + "/" + std::string(relative);
+  struct stat status;
+  if (::lstat(candidate.c_str(), &status) != 0) return systemFailure(relative, errno);
+  char resolved[PATH_MAX];
+  if (!::realpath(candidate.c_str(), resolved)) {
+    if (errno == ENOENT) return Failure{std::string(relative), "is a link to nothing"};
+    return systemFailure(relative, errno);
+  }
+  std::string real(resolved);
+  if (!real.starts_with(std::string(folder) + "/"))
+    return Failure{std::string(relative), "resolves to " + inQuotes(real) + ", outside " + inQuotes(folder)};
+  // The real path holds no link; O_NOFOLLOW refuses one put in place of its last part since.
+  int descriptor = ::open(real.c_str(), kOpenFlags | O_NOFOLLOW);
+  if (descriptor < 0) {
+    if (errno == ELOOP) return Failure{std::string(relative), "was replaced by a link while it was read"};
+    return systemFailure(relative, errno);
+  }
+  return readOpen(descriptor, relative, largest);
 }
 
 }  // namespace kr

@@ -1,17 +1,32 @@
-// Reading a whole file of bounded size into memory, for the property lists, string tables and
-// program files that the base library looks into. Safe to call from any thread.
+// The one way the platform reads a file that comes from outside — a property list, a string
+// table, a program's file — whole, of bounded size:
+//
+//   kr::Result<std::string> text = kr::readFileInside(bundleFolder, "Info.json", kLargest);
+//   if (!text) return text.error().within(bundleFolder);  // "<folder>: Info.json: is a FIFO, not a regular file"
+//
+// Opening never blocks (a FIFO or a device where a file is expected is refused, not waited on),
+// and only a regular file is read. Safe to call from any thread.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "support/Result.h"
+
 namespace kr {
 
-enum class FileReadResult { Read, Missing, NotAFile, TooLarge, Unreadable };
+// The contents of the regular file at `path`, of at most `largest` bytes. A failure names
+// `path`; its reason says why ("does not exist", "is a folder, not a regular file",
+// "is larger than 1 MiB", "cannot be read: Permission denied"), and its systemError is ENOENT
+// when nothing is there.
+Result<std::string> readFile(std::string_view path, uint64_t largest);
 
-// Reads `path` into `contents` when it is a regular file of at most `largest` bytes. On
-// Unreadable, `why` holds the system's reason.
-FileReadResult readFileContents(const std::string& path, uint64_t largest, std::string& contents, std::string* why = nullptr);
+// The same, for the file `relative` below the canonical folder `folder`, refused unless its
+// real path (links resolved) lies inside `folder`. A failure names `relative`.
+Result<std::string> readFileInside(std::string_view folder, std::string_view relative, uint64_t largest);
+
+// "1 MiB" for 1 << 20, "300 bytes" for 300: a size limit as the reasons above say it.
+std::string sizeInWords(uint64_t bytes);
 
 }  // namespace kr

@@ -22,6 +22,7 @@
 #include "base/KRString.h"
 #include "base/PropertyList.h"
 #include "base/StringTables.h"
+#include "support/Diagnostics.h"
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/Introspection.h"
@@ -35,7 +36,7 @@ constexpr std::string_view kPropertyListFile = "Info.json";
 constexpr std::string_view kDefaultTable = "Localizable";
 constexpr std::string_view kDefaultDevelopmentRegion = "en";
 // An Info.json holds a few names; anything near this size is not one.
-constexpr std::streamoff kLargestPropertyList = 1 << 20;
+constexpr uint64_t kLargestPropertyList = 1 << 20;
 
 // In JSON's quotes and escapes, so that a name from outside cannot garble the message.
 std::string inQuotes(std::string_view text) {
@@ -98,7 +99,7 @@ struct KRBundle::State {
   // Set once the executable is mapped (or is the running program); never cleared.
   std::atomic<const void*> image{nullptr};
   mutable std::mutex loadLock;
-  std::string loadError;  // guarded by loadLock
+  std::optional<kr::Failure> loadFailure;  // guarded by loadLock; why the last load failed
 
   kr::StringTables strings;
 };
@@ -122,17 +123,15 @@ Registry& registry() {
 // Builds bundles and answers their messages; a friend of KRBundle.
 struct KR_HIDDEN BundleAccess {
   // Parses and checks a property list's text.
-  static bool readList(std::string_view text, nlohmann::json& list, std::string* reason) {
-    return kr::parsePropertyListText(text, list, reason) && kr::validatePropertyList(list, {}, reason);
+  static kr::Result<nlohmann::json> readList(std::string_view text) {
+    kr::Result<nlohmann::json> list = kr::parsePropertyListText(text);
+    if (!list) return list;
+    if (kr::Result<void> valid = kr::validatePropertyList(*list, {}); !valid) return std::move(valid).error();
+    return list;
   }
 
   // A bundle for a property list that readList accepted.
-  static kr::Strong<KRBundle> make(const std::string& folder, const std::string& executableFile,
-                                   nlohmann::json list, std::string* reason) {
-    if (!list.is_object()) {
-      if (reason) *reason = "property list is not a JSON object";
-      return nullptr;
-    }
+  static kr::Strong<KRBundle> make(const std::string& folder, const std::string& executableFile, nlohmann::json list) {
 
     kr::Strong<KRBundle> bundle = kr::objectCast<KRBundle>(kr::send(KRBundle::classObject(), sel::alloc));
     bundle->path_ = folder;
@@ -150,13 +149,10 @@ struct KR_HIDDEN BundleAccess {
     return bundle;
   }
 
-  // Checks that `entry` names a regular file whose real path lies inside `folder`.
-  static bool resolveExecutable(const std::string& folder, const std::string& entry, std::string& file,
-                                std::string* reason) {
-    auto refuse = [&](std::string why) {
-      if (reason) *reason = "executable " + inQuotes(entry) + " " + why;
-      return false;
-    };
+  // The real path of the executable `entry`, when it names a regular file inside `folder`. A
+  // failure's reason reads "executable \"<entry>\" <why>".
+  static kr::Result<std::string> resolveExecutable(const std::string& folder, const std::string& entry) {
+    auto refuse = [&](std::string why) { return kr::Failure{"", "executable " + inQuotes(entry) + " " + why}; };
     std::string candidate = folder + "/" + entry;
     struct stat status;
     if (lstat(candidate.c_str(), &status) != 0)
@@ -166,15 +162,12 @@ struct KR_HIDDEN BundleAccess {
     if (!resolved->starts_with(folder + "/"))
       return refuse("resolves to " + inQuotes(*resolved) + ", outside the bundle folder");
     if (stat(resolved->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return refuse("is not a regular file");
-    file = std::move(*resolved);
-    return true;
+    return std::move(*resolved);
   }
 
-  static kr::Strong<KRBundle> openFolder(std::string_view path, std::string* reason) {
-    auto refuse = [&](std::string why) -> kr::Strong<KRBundle> {
-      if (reason) *reason = std::move(why);
-      return nullptr;
-    };
+  // A failure's reason says why the folder is refused; KRBundle::open names the folder.
+  static kr::Result<kr::Strong<KRBundle>> openFolder(std::string_view path) {
+    auto refuse = [](std::string why) { return kr::Failure{"", std::move(why)}; };
     if (path.empty()) return refuse("an empty path names no bundle folder");
     std::optional<std::string> folder = canonicalPath(std::string(path));
     if (!folder) return refuse(errno == ENOENT ? "no such bundle folder" : std::string("cannot be read: ") + std::strerror(errno));
@@ -185,112 +178,127 @@ struct KR_HIDDEN BundleAccess {
     std::lock_guard guard(shared.lock);
     if (auto found = shared.bundles.find(*folder); found != shared.bundles.end()) return found->second;
 
-    std::string listFile = *folder + "/" + std::string(kPropertyListFile);
-    std::string text, why;
-    switch (kr::readFileContents(listFile, kLargestPropertyList, text, &why)) {
-      case kr::FileReadResult::Read:
-        break;
-      case kr::FileReadResult::Missing:
+    // Info.json keeps to the rule of the executable: a regular file inside the folder.
+    kr::Result<std::string> text = kr::readFileInside(*folder, kPropertyListFile, kLargestPropertyList);
+    if (!text) {
+      if (text.error().systemError == ENOENT)
         return refuse("no property list Info.json");
-      case kr::FileReadResult::NotAFile:
-        return refuse("property list Info.json is not a file");
-      case kr::FileReadResult::TooLarge:
-        return refuse("property list Info.json is larger than 1 MiB");
-      case kr::FileReadResult::Unreadable:
-        return refuse("property list Info.json cannot be read: " + why);
+      return refuse("property list " + text.error().message());
     }
 
     // The executable is checked before anything is made, and checked again when it is loaded.
-    nlohmann::json list;
-    if (!readList(text, list, reason)) return nullptr;
-    std::string executableFile;
-    if (auto entry = list.find("executable"); entry != list.end()) {
-      if (!resolveExecutable(*folder, entry->get<std::string>(), executableFile, reason)) return nullptr;
-    } else {
-      return refuse("property list lacks \"executable\"");
-    }
-    kr::Strong<KRBundle> bundle = make(*folder, executableFile, std::move(list), reason);
-    if (!bundle) return nullptr;
+    kr::Result<nlohmann::json> list = readList(*text);
+    if (!list) return list.error();
+    auto entry = list->find("executable");
+    if (entry == list->end()) return refuse("property list lacks \"executable\"");
+    kr::Result<std::string> executableFile = resolveExecutable(*folder, entry->get<std::string>());
+    if (!executableFile) return executableFile.error();
+    kr::Strong<KRBundle> bundle = make(*folder, *executableFile, std::move(*list));
     shared.bundles.emplace(*folder, bundle);
     return bundle;
   }
 
-  static KRBundle* findMainBundle() {
+  static kr::Result<KRBundle*> findMainBundle() {
     std::string program = runningProgramFile();
-    if (program.empty()) return nullptr;
+    if (program.empty()) return kr::Failure{"/proc/self/exe", "the running program cannot be found"};
     std::string folder = folderOf(program);
-    std::string error;
-    if (access((folder + "/" + std::string(kPropertyListFile)).c_str(), F_OK) == 0) {
-      kr::Strong<KRBundle> bundle = KRBundle::open(folder, &error);
-      if (bundle && bundle->executableFile_ == program) {
-        bundle->state_->image.store(imageOfProgram(), std::memory_order_release);
-        return bundle.get();  // the registry keeps it
-      }
-      if (!bundle) std::fprintf(stderr, "KRBundle: main bundle: %s\n", error.c_str());
+    struct stat status;
+    if (lstat((folder + "/" + std::string(kPropertyListFile)).c_str(), &status) == 0) {
+      kr::Result<kr::Strong<KRBundle>> bundle = KRBundle::open(folder);
+      if (!bundle) return bundle.error();
+      if ((*bundle)->executableFile_ != program)
+        return kr::Failure{folder, "its Info.json names the executable " + inQuotes((*bundle)->state_->executableEntry) +
+                                       ", not this program " + inQuotes(program)};
+      (*bundle)->state_->image.store(imageOfProgram(), std::memory_order_release);
+      return bundle->get();  // the registry keeps it
     }
-    std::string text;
-    if (!kr::readEmbeddedPropertyList(program, text, &error)) return nullptr;  // a program without identity
-    nlohmann::json list;
-    kr::Strong<KRBundle> bundle;
-    if (readList(text, list, &error)) bundle = make(folder, program, std::move(list), &error);
-    if (!bundle) {
-      std::fprintf(stderr, "KRBundle: main bundle: %s: embedded %s\n", program.c_str(), error.c_str());
-      return nullptr;
+    kr::Result<std::string> text = kr::readEmbeddedPropertyList(program);
+    if (!text) {
+      return kr::Failure{program, "no Info.json beside it and no property list embedded in it (" + text.error().reason + ")"};
     }
+    kr::Result<nlohmann::json> list = readList(*text);
+    if (!list) return kr::Failure{program, "embedded " + list.error().reason};
+    kr::Strong<KRBundle> bundle = make(folder, program, std::move(*list));
     bundle->state_->image.store(imageOfProgram(), std::memory_order_release);
     return kr::immortal(std::move(bundle));  // lives as long as the process, like every bundle
   }
 
-  static bool load(KRBundle* self) {
+  static kr::Result<void> loadExecutable(KRBundle* self) {
     KRBundle::State& state = *self->state_;
-    if (state.image.load(std::memory_order_acquire)) return true;
+    if (state.image.load(std::memory_order_acquire)) return {};
     std::lock_guard guard(state.loadLock);
-    if (state.image.load(std::memory_order_acquire)) return true;
-    std::string prefix = self->path_ + ": cannot load executable " + inQuotes(state.executableEntry) + ": ";
-    std::string file;
-    std::string why;
-    if (!resolveExecutable(self->path_, state.executableEntry, file, &why)) {
-      state.loadError = prefix + why;
-      return false;
-    }
-    if (file != self->executableFile_) {
-      state.loadError = prefix + "it was replaced since the bundle was opened";
-      return false;
-    }
+    if (state.image.load(std::memory_order_acquire)) return {};
+    auto refuse = [&](std::string why) {
+      state.loadFailure = kr::Failure{self->path_, "cannot load executable " + inQuotes(state.executableEntry) + ": " + why};
+      return *state.loadFailure;
+    };
+    kr::Result<std::string> file = resolveExecutable(self->path_, state.executableEntry);
+    if (!file) return refuse(file.error().reason);
+    if (*file != self->executableFile_) return refuse("it was replaced since the bundle was opened");
     dlerror();
     // The executable stays mapped for good: its classes are registered with the runtime.
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* handle = dlopen(file->c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
       const char* failure = dlerror();
-      state.loadError = prefix + (failure ? failure : "unknown reason");
-      return false;
+      return refuse(failure ? failure : "unknown reason");
     }
-    state.loadError.clear();
+    state.loadFailure.reset();
     state.image.store(imageOfHandle(handle), std::memory_order_release);
-    return true;
+    return {};
   }
+
+  static bool load(KRBundle* self) { return loadExecutable(self).has_value(); }
 
   static bool isLoaded(KRBundle* self) { return self->state_->image.load(std::memory_order_acquire) != nullptr; }
 
-  static KRClass* classNamed(KRBundle* self, KRString* name) {
-    if (!name || !load(self)) return nullptr;
-    KRClass* cls = kr::lookUpClass(name->view());
-    if (!cls || imageOfAddress(cls) != self->state_->image.load(std::memory_order_acquire)) return nullptr;
+  // The file of a mapped image, and the bundle folder whose executable it is, when it is one.
+  static std::string describeImage(const void* image) {
+    if (!image) return "an unknown file";
+    if (image == imageOfProgram()) return "the program " + inQuotes(runningProgramFile());
+    {
+      Registry& shared = registry();
+      std::lock_guard guard(shared.lock);
+      for (const auto& [folder, bundle] : shared.bundles)
+        if (bundle->state_->image.load(std::memory_order_acquire) == image) return "the bundle " + inQuotes(folder);
+    }
+    const char* file = static_cast<const link_map*>(image)->l_name;
+    return "the library " + inQuotes(file && *file ? file : "(unnamed)");
+  }
+
+  // `role` names the class in failures: "the class" or "its principal class".
+  static kr::Result<KRClass*> findClass(KRBundle* self, std::string_view name, std::string_view role = "the class") {
+    if (kr::Result<void> loaded = loadExecutable(self); !loaded) return loaded.error();
+    std::string named = std::string(role) + " " + inQuotes(name);
+    KRClass* cls = kr::lookUpClass(name);
+    if (!cls) return kr::Failure{self->path_, "its code does not define " + named};
+    const void* image = imageOfAddress(cls);
+    if (image != self->state_->image.load(std::memory_order_acquire))
+      return kr::Failure{self->path_, named + " is already defined by " + describeImage(image) +
+                                          ", which was loaded first; a class name is defined once in a process"};
     return cls;
   }
 
-  static KRClass* principalClass(KRBundle* self) {
-    auto entry = self->state_->list.find("principalClass");
-    if (entry == self->state_->list.end()) return nullptr;
-    return classNamed(self, KRString::make(entry->get<std::string>()).get());
+  static KRClass* classNamed(KRBundle* self, KRString* name) {
+    if (!name) return nullptr;
+    return findClass(self, name->view()).value_or(nullptr);
   }
+
+  static kr::Result<KRClass*> findPrincipalClass(KRBundle* self) {
+    auto entry = self->state_->list.find("principalClass");
+    if (entry == self->state_->list.end()) return kr::Failure{self->path_, "its property list names no principal class"};
+    return findClass(self, entry->get_ref<const std::string&>(), "its principal class");
+  }
+
+  static KRClass* principalClass(KRBundle* self) { return findPrincipalClass(self).value_or(nullptr); }
 
   static KRBundle* bundleWithPath(KRClass*, KRString* path) {
     if (!path) return nullptr;
-    std::string error;
-    kr::Strong<KRBundle> bundle = KRBundle::open(path->view(), &error);
-    if (!bundle) std::fprintf(stderr, "KRBundle: %s\n", error.c_str());
-    return kr::retainAutorelease(bundle.get());
+    kr::Result<kr::Strong<KRBundle>> bundle = KRBundle::open(path->view());
+    if (!bundle) {
+      kr::reportDiagnostic("KRBundle: " + bundle.error().message());
+      return nullptr;
+    }
+    return kr::retainAutorelease(bundle->get());
   }
 
   static KRBundle* mainBundle(KRClass*) { return kr::retainAutorelease(KRBundle::mainBundle()); }
@@ -330,7 +338,7 @@ struct KR_HIDDEN BundleAccess {
   }
 
   static KRString* localizedStringForKey(KRBundle* self, KRString* key, KRString* value, KRString* table) {
-    return kr::autorelease(self->localizedString(key, value, table, nullptr));
+    return kr::autorelease(self->localizedString(key, value, table));
   }
 
   static KRString* describe(KRBundle* self) {
@@ -341,29 +349,28 @@ struct KR_HIDDEN BundleAccess {
 
 KRBundle::~KRBundle() = default;
 
-kr::Strong<KRBundle> KRBundle::open(std::string_view path, std::string* error) {
-  std::string reason;
-  kr::Strong<KRBundle> bundle = BundleAccess::openFolder(path, &reason);
-  if (!bundle && error) *error = std::string(path) + ": " + reason;
+kr::Result<kr::Strong<KRBundle>> KRBundle::open(std::string_view path) {
+  kr::Result<kr::Strong<KRBundle>> bundle = BundleAccess::openFolder(path);
+  if (!bundle) return kr::Failure{std::string(path), bundle.error().reason};
   return bundle;
 }
 
-KRBundle* KRBundle::mainBundle() {
-  static KRBundle* const bundle = BundleAccess::findMainBundle();
+const kr::Result<KRBundle*>& KRBundle::findMainBundle() {
+  static const kr::Result<KRBundle*> bundle = BundleAccess::findMainBundle();
   return bundle;
 }
 
-std::string KRBundle::loadError() const {
-  std::lock_guard guard(state_->loadLock);
-  return state_->loadError;
-}
+KRBundle* KRBundle::mainBundle() { return findMainBundle().value_or(nullptr); }
+
+kr::Result<void> KRBundle::load() { return BundleAccess::loadExecutable(this); }
+kr::Result<KRClass*> KRBundle::findClass(std::string_view name) { return BundleAccess::findClass(this, name); }
+kr::Result<KRClass*> KRBundle::findPrincipalClass() { return BundleAccess::findPrincipalClass(this); }
 
 const nlohmann::json& KRBundle::propertyList() const { return state_->list; }
 const std::string& KRBundle::kind() const { return state_->kind; }
 const nlohmann::json& KRBundle::hostEntries() const { return state_->hostEntries; }
 
-kr::Strong<KRString> KRBundle::localizedString(KRString* key, KRString* value, KRString* table,
-                                               std::string* problem) {
+kr::Strong<KRString> KRBundle::localizedString(KRString* key, KRString* value, KRString* table) {
   auto fallback = [&]() -> kr::Strong<KRString> {
     if (value && (!key || !value->text().empty())) return kr::Strong<KRString>(value);
     if (key) return kr::Strong<KRString>(key);
@@ -372,20 +379,16 @@ kr::Strong<KRString> KRBundle::localizedString(KRString* key, KRString* value, K
   if (!key) return fallback();
   std::string_view tableName = table && !table->view().empty() ? table->view() : kDefaultTable;
   if (!kr::isSafeResourceName(tableName)) {
-    std::string refusal = path_ + ": string table name " + inQuotes(tableName) +
-                          " refused: only letters, digits, '_' and '-' may appear in it";
-    if (problem)
-      *problem = std::move(refusal);
-    else
-      std::fprintf(stderr, "KRBundle: %s\n", refusal.c_str());
+    kr::reportDiagnostic("KRBundle: " + path_ + ": string table name " + inQuotes(tableName) +
+                         " refused: only letters, digits, '_' and '-' may appear in it");
     return fallback();
   }
   const std::string& region = state_->developmentRegion;
   std::string language = kr::languageOfProcess();
   if (!language.empty() && language != region) {
-    if (KRString* text = state_->strings.find(language, tableName, key->view(), problem)) return kr::Strong(text);
+    if (KRString* text = state_->strings.find(language, tableName, key->view())) return kr::Strong(text);
   }
-  if (KRString* text = state_->strings.find(region, tableName, key->view(), problem)) return kr::Strong(text);
+  if (KRString* text = state_->strings.find(region, tableName, key->view())) return kr::Strong(text);
   return fallback();
 }
 

@@ -1,9 +1,8 @@
 // KRBundle: a folder that holds one deliverable's code and its property list, Info.json.
 //
-//   std::string why;
-//   kr::Strong<KRBundle> bundle = KRBundle::open(path, &why);  // null, and `why` says why
-//   if (!bundle) { report(why); continue; }                    // the host goes on with the others
-//   KRClass* principal = kr::send(bundle, sel::principalClass); // loads the code on first use
+//   kr::Result<kr::Strong<KRBundle>> bundle = KRBundle::open(path);
+//   if (!bundle) { report(bundle.error().message()); continue; }  // the host goes on with the others
+//   kr::Result<KRClass*> principal = (*bundle)->findPrincipalClass();  // loads the code on first use
 //
 // Opening reads and checks the property list and the executable entry without running any of
 // the bundle's code; loading maps the executable, whose classes register themselves. There is
@@ -29,6 +28,7 @@
 #include "runtime/KRClass.h"
 #include "runtime/Message.h"
 #include "runtime/Strong.h"
+#include "support/Result.h"
 
 class KR_EXPORT KRBundle : public KRObject {
   KR_OBJECT(KRBundle);
@@ -36,16 +36,26 @@ class KR_EXPORT KRBundle : public KRObject {
  public:
   ~KRBundle() override;
 
-  // The bundle of the folder at `path`, or null when the folder is refused; then `error` (when
-  // given) reads "<path>: <reason>", e.g. "/x/A.bundle: property list lacks \"executable\"".
-  static kr::Strong<KRBundle> open(std::string_view path, std::string* error);
+  // The bundle of the folder at `path`, or a failure that names `path` and says why the folder
+  // is refused: "/x/A.bundle: property list lacks \"executable\"".
+  static kr::Result<kr::Strong<KRBundle>> open(std::string_view path);
   // The program's own bundle: the folder that holds the running program when that folder has
   // an Info.json (an extension program), else the property list embedded in the program file
-  // (see kr_embed_property_list in cmake/KRBundle.cmake), else null.
+  // (see kr_embed_property_list in cmake/KRBundle.cmake). Found once; the failure says why
+  // there is none ("<folder>: property list Info.json is a FIFO, not a regular file").
+  static const kr::Result<KRBundle*>& findMainBundle();
+  // The same, or null.
   static KRBundle* mainBundle();
 
-  // Why the last load failed ("<path>: cannot load executable \"x\": <dlerror text>"), or empty.
-  std::string loadError() const;
+  // Maps the executable, once. A failure names the folder: "<path>: cannot load executable
+  // \"x\": <the system's reason>"; a later call tries again.
+  kr::Result<void> load();
+  // The class `name` of the bundle's own executable (loaded first when needed). A failure says
+  // why: the executable cannot be loaded, defines no such class, or the class of that name is
+  // already defined by another bundle or library, which it names.
+  kr::Result<KRClass*> findClass(std::string_view name);
+  // findClass for the class the property list names as principal.
+  kr::Result<KRClass*> findPrincipalClass();
 
   // The bundle folder, canonical (symbolic links resolved).
   const std::string& path() const { return path_; }
@@ -61,9 +71,9 @@ class KR_EXPORT KRBundle : public KRObject {
   // The string for `key` from the table `table` ("Localizable" when null or empty) in the
   // language of the process, else in the bundle's development region, else `value` when
   // non-empty, else the key (for a null key: `value`, or the empty string). A table name that
-  // is not a safe resource name, and a table that cannot be used, read as empty; why is said in
-  // `problem` when given, else on standard error (a bad table once).
-  kr::Strong<KRString> localizedString(KRString* key, KRString* value, KRString* table, std::string* problem);
+  // is not a safe resource name, and a table that cannot be used, read as empty; why goes to
+  // the diagnostics sink (support/Diagnostics.h), for a bad table the first time it is read.
+  kr::Strong<KRString> localizedString(KRString* key, KRString* value, KRString* table);
 
  protected:
   KRBundle() = default;
@@ -77,8 +87,8 @@ class KR_EXPORT KRBundle : public KRObject {
   std::unique_ptr<State> state_;
 };
 
-// Opening and loading. bundleWithPath: answers null for a refused folder and says why on standard
-// error; load answers false when the executable cannot be mapped, and keeps why for loadError().
+// Opening and loading. bundleWithPath: answers null for a refused folder and reports why to the
+// diagnostics sink; load answers false when the executable cannot be mapped (KRBundle::load says why).
 // The main bundle and bundles of running programs count as loaded.
 KR_MESSAGE(bundleWithPath_, "bundleWithPath:", KRBundle*(KRString* path));
 KR_MESSAGE(mainBundle, "mainBundle", KRBundle*());

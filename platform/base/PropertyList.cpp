@@ -36,10 +36,7 @@ std::string inQuotes(std::string_view text) {
   return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-bool fail(std::string* error, std::string reason) {
-  if (error) *error = std::move(reason);
-  return false;
-}
+Failure fail(std::string reason) { return Failure{"", std::move(reason)}; }
 
 bool isAsciiLetterOrDigit(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 bool isAsciiDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
@@ -132,74 +129,73 @@ std::span<const std::string_view> requiredPropertyListKeys(std::string_view kind
 
 std::span<const std::string_view> knownPropertyListKeys() { return kKnownKeys; }
 
-bool validatePropertyList(const Json& list, std::string_view kind, std::string* error) {
-  if (!list.is_object()) return fail(error, "property list is not a JSON object");
+Result<void> validatePropertyList(const Json& list, std::string_view kind) {
+  if (!list.is_object()) return fail("property list is not a JSON object");
   for (const auto& [key, value] : list.items()) {
     if (std::find(std::begin(kKnownKeys), std::end(kKnownKeys), key) == std::end(kKnownKeys))
-      return fail(error, "property list has the unknown key " + inQuotes(key));
+      return fail("property list has the unknown key " + inQuotes(key));
   }
   std::string why;
-  if (auto where = faultInside(list, "", 0, why)) return fail(error, "property list " + why + " " + inQuotes(*where));
+  if (auto where = faultInside(list, "", 0, why)) return fail("property list " + why + " " + inQuotes(*where));
 
   // The kind decides which other keys are required, so it is read first.
   auto listedKind = list.find("kind");
-  if (listedKind == list.end()) return fail(error, "property list lacks \"kind\"");
-  if (!listedKind->is_string()) return fail(error, "property list entry \"kind\" must be a string");
+  if (listedKind == list.end()) return fail("property list lacks \"kind\"");
+  if (!listedKind->is_string()) return fail("property list entry \"kind\" must be a string");
   const std::string& ownKind = listedKind->get_ref<const std::string&>();
   if (requiredPropertyListKeys(ownKind).empty())
-    return fail(error, "property list entry \"kind\" " + inQuotes(ownKind) +
+    return fail("property list entry \"kind\" " + inQuotes(ownKind) +
                            " is not one of \"plugin\", \"extension\", \"accessibility\", \"service\"");
   if (!kind.empty() && kind != ownKind)
-    return fail(error, "property list is of kind " + inQuotes(ownKind) + ", not " + inQuotes(kind));
+    return fail("property list is of kind " + inQuotes(ownKind) + ", not " + inQuotes(kind));
   for (std::string_view key : requiredPropertyListKeys(ownKind)) {
-    if (list.find(key) == list.end()) return fail(error, "property list lacks " + inQuotes(key));
+    if (list.find(key) == list.end()) return fail("property list lacks " + inQuotes(key));
   }
 
   if (auto executable = list.find("executable"); executable != list.end()) {
-    if (!executable->is_string()) return fail(error, "property list entry \"executable\" must be a string");
+    if (!executable->is_string()) return fail("property list entry \"executable\" must be a string");
     const std::string& entry = executable->get_ref<const std::string&>();
     if (!isPlainFileName(entry))
-      return fail(error, "executable entry " + inQuotes(entry) + " must name a file inside the bundle folder");
+      return fail("executable entry " + inQuotes(entry) + " must name a file inside the bundle folder");
   }
   for (const StringRule& rule : kStringRules) {
     auto found = list.find(rule.key);
     if (found == list.end()) continue;
-    if (!found->is_string()) return fail(error, "property list entry " + inQuotes(rule.key) + " must be a string");
+    if (!found->is_string()) return fail("property list entry " + inQuotes(rule.key) + " must be a string");
     const std::string& text = found->get_ref<const std::string&>();
     if (!rule.accepts(text))
-      return fail(error, "property list entry " + inQuotes(rule.key) + " " + inQuotes(text) + " " +
+      return fail("property list entry " + inQuotes(rule.key) + " " + inQuotes(text) + " " +
                              std::string(rule.complaint));
   }
 
   if (auto mixed = list.find("allowsMixedLocalizations"); mixed != list.end() && !mixed->is_boolean())
-    return fail(error, "property list entry \"allowsMixedLocalizations\" must be true or false");
+    return fail("property list entry \"allowsMixedLocalizations\" must be true or false");
   if (auto platforms = list.find("supportedPlatforms"); platforms != list.end()) {
     bool valid = platforms->is_array() && std::all_of(platforms->begin(), platforms->end(), [](const Json& item) {
                    return item.is_string() && !item.get_ref<const std::string&>().empty();
                  });
-    if (!valid) return fail(error, "property list entry \"supportedPlatforms\" must be a list of names");
+    if (!valid) return fail("property list entry \"supportedPlatforms\" must be a list of names");
   }
   if (auto families = list.find("deviceFamilies"); families != list.end()) {
     bool valid = families->is_array() && std::all_of(families->begin(), families->end(), [](const Json& item) {
                    return item.is_number_unsigned() && item.get<uint64_t>() >= 1;
                  });
-    if (!valid) return fail(error, "property list entry \"deviceFamilies\" must be a list of positive integers");
+    if (!valid) return fail("property list entry \"deviceFamilies\" must be a list of positive integers");
   }
   if (auto host = list.find("host"); host != list.end() && !host->is_object())
-    return fail(error, "property list entry \"host\" must be an object");
-  return true;
+    return fail("property list entry \"host\" must be an object");
+  return {};
 }
 
-bool parsePropertyListText(std::string_view text, Json& list, std::string* error) {
+Result<Json> parsePropertyListText(std::string_view text) {
   try {
-    list = Json::parse(text.begin(), text.end());
-    return true;
-  } catch (const Json::parse_error& failure) {
+    return Json::parse(text.begin(), text.end());
+  } catch (const Json::exception& failure) {  // a parse error, or a number out of range
     // The library's text opens with its own tag ("[json.exception.parse_error.101] "): drop it.
     std::string_view why = failure.what();
     if (auto end = why.find("] "); why.starts_with("[json.exception") && end != std::string_view::npos)
       why.remove_prefix(end + 2);
-    return fail(error, "property list is not valid JSON: " + std::string(why));
+    return fail("property list is not valid JSON: " + std::string(why));
   }
 }
 
@@ -250,11 +246,12 @@ Strong<KRObject> convert(const Json& value, int depth) {
 
 Strong<KRObject> propertyListObject(const Json& value) { return convert(value, 0); }
 
-Strong<KRDictionary> parsePropertyList(std::string_view json, std::string* error) {
-  Json list;
-  if (!parsePropertyListText(json, list, error) || !validatePropertyList(list, {}, error)) return nullptr;
+Result<Strong<KRDictionary>> parsePropertyList(std::string_view json) {
+  Result<Json> list = parsePropertyListText(json);
+  if (!list) return list.error();
+  if (Result<void> valid = validatePropertyList(*list, {}); !valid) return valid.error();
   // A checked list holds no null and is not nested too deep, so it converts whole.
-  Strong<KRObject> objects = propertyListObject(list);
+  Strong<KRObject> objects = propertyListObject(*list);
   return Strong<KRDictionary>(objectCast<KRDictionary>(objects.get()));
 }
 

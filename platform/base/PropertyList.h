@@ -15,6 +15,7 @@
 
 #include "runtime/Export.h"
 #include "runtime/Strong.h"
+#include "support/Result.h"
 
 class KRDictionary;
 class KRObject;
@@ -30,19 +31,19 @@ KR_EXPORT std::span<const std::string_view> requiredPropertyListKeys(std::string
 KR_EXPORT std::span<const std::string_view> knownPropertyListKeys();
 
 // Checks `list` against the rules. `kind` is the kind that the caller expects ("plugin", ...),
-// or empty to take the list's own "kind". On failure returns false and sets `error` (when
-// given) to the reason, without a subject: "property list lacks \"executable\"".
-KR_EXPORT bool validatePropertyList(const nlohmann::json& list, std::string_view kind, std::string* error);
+// or empty to take the list's own "kind". A failure has no subject, only the reason:
+// "property list lacks \"executable\"".
+KR_EXPORT Result<void> validatePropertyList(const nlohmann::json& list, std::string_view kind);
 
-// Parses JSON text into a JSON value. On failure returns false and sets `error` to
+// Parses JSON text into a JSON value; a failure's reason reads
 // "property list is not valid JSON: <where and why>".
-KR_EXPORT bool parsePropertyListText(std::string_view text, nlohmann::json& list, std::string* error);
+KR_EXPORT Result<nlohmann::json> parsePropertyListText(std::string_view text);
 
 // Parses and checks (for its own kind) the text of a property list, and gives it as platform
 // objects: objects become KRDictionary, arrays KRArray, strings KRString, true and false the
 // boolean KRNumbers, integers signed KRNumbers (unsigned above the signed range), other numbers
-// double ones. Null, with `error` set to the reason, when the text is refused.
-KR_EXPORT Strong<KRDictionary> parsePropertyList(std::string_view json, std::string* error);
+// double ones.
+KR_EXPORT Result<Strong<KRDictionary>> parsePropertyList(std::string_view json);
 
 // A JSON value as platform objects, as parsePropertyList converts it; null for JSON null, for
 // a value nested more than 256 levels deep, and for an object or array that holds either.

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 
 #include "runtime/Export.h"
 #include "runtime/Strong.h"
+#include "support/Result.h"
 
 class KRString;
 
@@ -27,15 +29,14 @@ class KR_HIDDEN StringTables {
   explicit StringTables(std::string bundlePath);
 
   // The text for `key` in the table, or null when the table or the key is missing. A table that
-  // is there but cannot be used reads as empty; why is said in `problem` when given, else once
-  // on standard error.
+  // is there but cannot be used reads as empty; why goes to the diagnostics sink, once.
   // `language` and `table` must already be safe resource names.
-  KRString* find(std::string_view language, std::string_view table, std::string_view key, std::string* problem);
+  KRString* find(std::string_view language, std::string_view table, std::string_view key);
 
  private:
   struct Table {
     std::unordered_map<std::string, Strong<KRString>> strings;
-    std::string problem;  // why the table reads as empty, or empty
+    std::optional<Failure> problem;  // why the table reads as empty
     mutable std::atomic<bool> reported{false};
   };
   std::shared_ptr<const Table> read(std::string_view language, std::string_view table) const;

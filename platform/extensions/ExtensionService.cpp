@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/HostEntries.h"
 #include "base/KRBundle.h"
 #include "base/PrintableText.h"
 #include "system/Effect.h"
@@ -328,14 +329,17 @@ extern "C" int KRExtensionMain(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a host that has gone shows as a failed write
 
   kr::AutoreleaseScope scope;
-  KRBundle* bundle = KRBundle::mainBundle();
-  if (!bundle) return refuse(program, "no Info.json beside the program");
+  const kr::Result<KRBundle*>& mainBundle = KRBundle::findMainBundle();
+  if (!mainBundle) return refuse(program, "its property list is refused: " + mainBundle.error().message());
+  KRBundle* bundle = *mainBundle;
   if (bundle->kind() != "extension")
     return refuse(program, bundle->path() + "/Info.json: \"kind\" is \"" + bundle->kind() + "\", not \"extension\"");
+  if (kr::Result<void> valid = kr::validateHostEntries(bundle->hostEntries(), kr::kExtensionHostEntries); !valid)
+    return refuse(program, valid.error().within(bundle->path() + "/Info.json").message());
   std::string className = bundle->propertyList().value("principalClass", std::string());
-  KRClass* principalClass = kr::send(bundle, sel::principalClass);
-  if (!principalClass)
-    return refuse(program, "the principal class \"" + className + "\" is not a class of the program");
+  kr::Result<KRClass*> principal = bundle->findPrincipalClass();
+  if (!principal) return refuse(program, principal.error().message());
+  KRClass* principalClass = *principal;
   const kr::ExtensionPoint* point = nullptr;
   std::string pointName = bundle->hostEntries().value("extensionPoint", std::string());
   if (!pointName.empty()) {

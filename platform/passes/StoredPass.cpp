@@ -80,21 +80,14 @@ Result<PassFolderContents> readPassFolder(const std::filesystem::path& folder) {
   PassFolderContents contents;
   std::set<std::string, std::less<>> seen;
   for (std::string& name : names) {
-    std::string text, why;
-    struct stat status;
-    // Checked before opening, so that a pipe among the passes cannot make the read wait.
-    if (::stat((folder / name).c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-      contents.unreadable.push_back({name, "is not a regular file"});
+    // Opened without blocking: a pipe among the passes is refused, not waited on.
+    Result<std::string> text = readFile((folder / name).string(), kLargestPassFile);
+    if (!text) {
+      if (text.error().systemError == ENOENT) continue;  // removed since the folder was listed
+      contents.unreadable.push_back({name, text.error().reason});
       continue;
     }
-    switch (readFileContents((folder / name).string(), kLargestPassFile, text, &why)) {
-      case FileReadResult::Read: break;
-      case FileReadResult::Missing: continue;  // removed since the folder was listed
-      case FileReadResult::NotAFile: contents.unreadable.push_back({name, "is not a regular file"}); continue;
-      case FileReadResult::TooLarge: contents.unreadable.push_back({name, "is larger than 1 MiB"}); continue;
-      case FileReadResult::Unreadable: contents.unreadable.push_back({name, "cannot be read: " + why}); continue;
-    }
-    Result<StoredPass> pass = parsePass(text, name);
+    Result<StoredPass> pass = parsePass(*text, name);
     if (!pass) {
       contents.unreadable.push_back({std::move(name), pass.error().reason});
     } else if (!seen.insert(pass->uniqueID).second) {

@@ -27,11 +27,14 @@ namespace kr {
 struct Failure {
   std::string subject;
   std::string reason;
+  // The system's error number (errno) when the system refused, else 0: lets a caller tell a
+  // missing file (ENOENT) from one that cannot be read.
+  int systemError = 0;
 
   // "<subject>: <reason>", or the reason alone when there is no subject.
   std::string message() const { return subject.empty() ? reason : subject + ": " + reason; }
   // The same failure seen from an outer thing: "<outer>: <subject>: <reason>".
-  Failure within(std::string outer) const { return Failure{std::move(outer), message()}; }
+  Failure within(std::string outer) const { return Failure{std::move(outer), message(), systemError}; }
 
   friend bool operator==(const Failure&, const Failure&) = default;
 };

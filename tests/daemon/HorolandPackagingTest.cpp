@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -89,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HorolandPropertyListRules, MeetsThePropertyListRulesAndKrInfoReadsTheSameList) {
   json list = dumpedPropertyList(KR_STAGED_HOROLAND);
-  std::string error;
-  EXPECT_TRUE(kr::validatePropertyList(list, "service", &error)) << error;
+  kr::Result<void> valid = kr::validatePropertyList(list, "service");
+  EXPECT_TRUE(valid) << valid.error().message();
   auto shown = runCommand({KR_INFO_TOOL, KR_STAGED_HOROLAND});
   ASSERT_EQ(shown.exitStatus, 0) << shown.err;
   EXPECT_EQ(json::parse(shown.out, nullptr, false), list);
@@ -125,9 +126,21 @@ INSTANTIATE_TEST_SUITE_P(
                       KrInfoCase{"MissingKey", {KR_STAGED_HOROLAND, "principalClass"}, 1, "no key \"principalClass\""},
                       KrInfoCase{"ProgramWithoutList", {KR_INFO_TOOL}, 1, KR_INFO_TOOL},
                       KrInfoCase{"NotAnElfFile", {KR_STAGED_RIGHTS}, 1, "ELF"},
-                      KrInfoCase{"MissingFile", {"/nonexistent/horoland"}, 1, "/nonexistent/horoland"},
+                      KrInfoCase{"MissingFile", {"/nonexistent/horoland"}, 1, "/nonexistent/horoland: does not exist"},
+                      KrInfoCase{"Folder", {"/"}, 1, "kr-info: /: is a folder, not a regular file"},
                       KrInfoCase{"NoArguments", {}, 2, "usage: kr-info"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A FIFO in place of a program is refused at once, not waited on for a writer.
+TEST(KrInfoOnAFifo, SaysItIsNotARegularFileWithoutWaiting) {
+  std::filesystem::path fifo = std::filesystem::path(::testing::TempDir()) / "kr-info-fifo";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto result = runCommand({KR_INFO_TOOL, fifo.string()});
+  std::filesystem::remove(fifo);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.err.find(fifo.string() + ": is a FIFO, not a regular file"), std::string::npos) << result.err;
+}
 
 TEST(HorolandServiceUnit, StartsTheStagedProgramAndRestartsItHoweverItEnded) {
   auto entries = unitEntries(KR_STAGED_UNIT);

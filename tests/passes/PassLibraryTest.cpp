@@ -129,7 +129,7 @@ const BadInput kBadInputs[] = {
      nullptr, JVPassesSkippedError, "z.json repeats the uniqueID", {"good-1"}, 2},
     {"PipeAmongThePasses",
      [](PassLibraryTest& t) { ASSERT_EQ(::mkfifo((t.folder / "pipe.json").c_str(), 0600), 0); }, nullptr,
-     JVPassesSkippedError, "pipe.json is not a regular file", {"good-1"}, 2},
+     JVPassesSkippedError, "pipe.json is a FIFO, not a regular file", {"good-1"}, 2},
     {"MissingPassFolder", [](PassLibraryTest& t) { std::filesystem::remove_all(t.folder); }, nullptr,
      JVPassIndexFailedError, "cannot be read", {"good-1"}, 2},
     {"FileInPlaceOfThePassFolder",

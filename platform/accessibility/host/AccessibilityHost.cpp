@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
       std::printf("bundle %s loaded, glue %s initialised\n", kr::printable(result.bundlePath).c_str(),
                   kr::printable(result.glueClassName).c_str());
     } else {
-      std::printf("bundle not loaded: %s\n", kr::printable(result.problem).c_str());
+      std::printf("bundle not loaded: %s\n", kr::printable(result.loaded.error().message()).c_str());
       ++failures;
     }
   }

@@ -74,9 +74,9 @@ AccountStoreReport tellObserversOfScriptedChanges(const std::filesystem::path& p
   };
   std::vector<Observer> observers;
   for (const kr::hosts::LoadedPlugin& plugin : host.loadedPlugins()) {
-    kr::hosts::PrincipalObject made = kr::hosts::makePrincipalObject(plugin.principalClass);
-    if (!made.object) {
-      lines.push_back(std::string("Could not make a ") + plugin.principalClass->name() + ": " + made.error);
+    kr::Result<kr::Strong<KRObject>> made = kr::hosts::makePrincipalObject(plugin.principalClass);
+    if (!made) {
+      lines.push_back(std::string("Could not make a ") + plugin.principalClass->name() + ": " + made.error().message());
       continue;
     }
     const kr::MessageName* methods[] = {&sel::canSaveAccount_inStore_, &sel::canRemoveAccount_inStore_,
@@ -86,11 +86,11 @@ AccountStoreReport tellObserversOfScriptedChanges(const std::filesystem::path& p
                                         &sel::account_didPerformActionsForDataclasses_};
     std::string answered;
     for (const kr::MessageName* method : methods)
-      if (kr::send(made.object, sel::respondsToSelector_, method->selector()))
+      if (kr::send((*made), sel::respondsToSelector_, method->selector()))
         answered += std::string(answered.empty() ? "" : ", ") + method->name();
     lines.push_back(std::string("Made a ") + plugin.principalClass->name() + "; it answers " +
                     (answered.empty() ? std::string("none of the protocol's methods") : answered));
-    observers.push_back({plugin.principalClass->name(), made.object});
+    observers.push_back({plugin.principalClass->name(), (*made)});
   }
 
   Posts posts;

@@ -111,16 +111,16 @@ CardHostReport driveCardServices(const std::filesystem::path& plugins, const std
 
   for (const kr::hosts::LoadedPlugin& plugin : host.loadedPlugins()) {
     std::string name = plugin.principalClass->name();
-    kr::hosts::PrincipalObject made = kr::hosts::makePrincipalObject(plugin.principalClass);
-    if (!made.object) {
-      lines.push_back("Could not make a " + name + ": " + made.error);
+    kr::Result<kr::Strong<KRObject>> made = kr::hosts::makePrincipalObject(plugin.principalClass);
+    if (!made) {
+      lines.push_back("Could not make a " + name + ": " + made.error().message());
       continue;
     }
-    lines.push_back("Made a " + name + "; its inner service: " + heldInstanceVariable(made.object, "__internalService"));
-    bool replied = driveService(made.object, queries, lines);
-    lines.push_back("After the calls, its inner service: " + heldInstanceVariable(made.object, "__internalService"));
+    lines.push_back("Made a " + name + "; its inner service: " + heldInstanceVariable((*made), "__internalService"));
+    bool replied = driveService((*made), queries, lines);
+    lines.push_back("After the calls, its inner service: " + heldInstanceVariable((*made), "__internalService"));
 
-    kr::Result<std::string> archived = KRKeyedArchiver::archivedDataWithRootObject(made.object);
+    kr::Result<std::string> archived = KRKeyedArchiver::archivedDataWithRootObject((*made));
     if (!archived) {
       lines.push_back("Archiving the " + name + " failed: " + archived.error().message());
       continue;

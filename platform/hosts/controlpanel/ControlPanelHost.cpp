@@ -35,10 +35,10 @@ kr::hosts::ClassRequirement tileRequirement() { return {nullptr, KR_PROTOCOL_OBJ
 
 kr::hosts::PluginHost::Checks tileChecks() {
   kr::hosts::PluginHost::Checks checks;
-  checks.entries = [](const nlohmann::json& entries) -> std::string {
+  checks.entries = [](const nlohmann::json& entries) -> kr::Result<void> {
     auto application = entries.find("applicationIdentifier");
     if (application != entries.end() && (!application->is_string() || application->get<std::string>().empty()))
-      return "property list entry \"host.applicationIdentifier\" must name the app that the tile opens";
+      return kr::Failure{"", "property list entry \"host.applicationIdentifier\" must name the app that the tile opens"};
     return {};
   };
   return checks;
@@ -95,7 +95,7 @@ kr::Result<std::vector<std::string>> playInteractions(KRClass* tileClass) {
     kr::Strong<KRObject> object = kr::send(tileClass, sel::alloc);
     tile = kr::send(object, sel::initWithSystemAgent_, agent.get());
   } else {
-    tile = kr::hosts::makePrincipalObject(tileClass).object;
+    tile = kr::hosts::makePrincipalObject(tileClass).value_or(nullptr);
   }
   if (!tile) return kr::Failure{tileClass->name(), "made no tile"};
 

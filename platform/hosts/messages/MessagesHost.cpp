@@ -74,9 +74,9 @@ std::vector<std::string> describeProperties(KRClass* controllerClass) {
 
 kr::Result<std::vector<std::string>> playTransitions(KRClass* controllerClass, const std::vector<TransitionStep>& steps) {
   std::vector<std::string> lines;
-  kr::hosts::PrincipalObject made = kr::hosts::makePrincipalObject(controllerClass);
-  if (!made.object) return kr::Failure{controllerClass ? controllerClass->name() : "", made.error};
-  KRObject* controller = made.object.get();
+  kr::Result<kr::Strong<KRObject>> made = kr::hosts::makePrincipalObject(controllerClass);
+  if (!made) return kr::Failure{controllerClass ? controllerClass->name() : "", made.error().reason};
+  KRObject* controller = made->get();
   auto layout = [&] { return std::to_string(kr::send(controller, sel::layoutPresentationStyle)); };
 
   kr::Strong<MessagesAppPickerDelegate> delegate = kr::create<MessagesAppPickerDelegate>();

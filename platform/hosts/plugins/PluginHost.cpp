@@ -16,11 +16,11 @@ namespace {
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 }  // namespace
 
-std::string unmetRequirement(KRClass* cls, const ClassRequirement& requirement) {
+kr::Result<void> checkRequirement(KRClass* cls, const ClassRequirement& requirement) {
   if (requirement.baseClass && !cls->isSubclassOfClass(requirement.baseClass))
-    return "the class " + inQuotes(cls->name()) + " is not a " + requirement.baseClass->name();
+    return kr::Failure{"", "the class " + inQuotes(cls->name()) + " is not a " + requirement.baseClass->name()};
   if (requirement.protocol && !kr::classConformsTo(cls, requirement.protocol))
-    return "the class " + inQuotes(cls->name()) + " does not adopt " + requirement.protocol->name();
+    return kr::Failure{"", "the class " + inQuotes(cls->name()) + " does not adopt " + requirement.protocol->name()};
   return {};
 }
 
@@ -40,47 +40,43 @@ void PluginHost::loadBundles(const std::filesystem::path& folder) {
     refused_.push_back({folder.string(), folder.string() + ": cannot list the plug-ins folder: " + error.message()});
   std::sort(bundles.begin(), bundles.end());
   for (const auto& path : bundles) {
-    std::string why = loadBundle(path);
-    if (!why.empty()) refused_.push_back({path.string(), why});
+    kr::Result<void> taken = loadBundle(path);
+    if (!taken) refused_.push_back({path.string(), taken.error().message()});
   }
 }
 
-std::string PluginHost::loadBundle(const std::filesystem::path& path) {
-  std::string why;
-  kr::Strong<KRBundle> bundle = KRBundle::open(path.string(), &why);
-  if (!bundle) return why;
-  std::string subject = path.string() + ": ";
-  if (bundle->kind() != "plugin") return subject + "is of kind " + inQuotes(bundle->kind()) + ", not a plug-in";
+kr::Result<void> PluginHost::loadBundle(const std::filesystem::path& path) {
+  kr::Result<kr::Strong<KRBundle>> opened = KRBundle::open(path.string());
+  if (!opened) return opened.error();
+  KRBundle* bundle = opened->get();
+  auto refuse = [&](const kr::Failure& failure) { return kr::Failure{path.string(), failure.reason}; };
+  if (bundle->kind() != "plugin")
+    return refuse({"", "is of kind " + inQuotes(bundle->kind()) + ", not a plug-in"});
+  if (checks_.schema) {
+    if (kr::Result<void> valid = kr::validateHostEntries(bundle->hostEntries(), *checks_.schema); !valid)
+      return refuse(valid.error());
+  }
   if (checks_.entries) {
-    why = checks_.entries(bundle->hostEntries());
-    if (!why.empty()) return subject + why;
+    if (kr::Result<void> valid = checks_.entries(bundle->hostEntries()); !valid) return refuse(valid.error());
   }
 
   kr::AutoreleaseScope scope;
-  if (!kr::send(bundle, sel::load)) return bundle->loadError();
-  KRClass* principal = kr::send(bundle, sel::principalClass);
-  if (!principal)
-    return subject + "its code does not define its principal class " +
-           inQuotes(bundle->propertyList().value("principalClass", ""));
-  why = unmetRequirement(principal, requirement_);
-  if (!why.empty()) return subject + "its principal class does not serve this host: " + why;
+  kr::Result<KRClass*> principal = bundle->findPrincipalClass();
+  if (!principal) return principal.error();  // names the bundle already
+  if (kr::Result<void> meets = checkRequirement(*principal, requirement_); !meets)
+    return refuse({"", "its principal class does not serve this host: " + meets.error().reason});
   if (checks_.loaded) {
-    why = checks_.loaded(bundle, principal);
-    if (!why.empty()) return subject + why;
+    if (kr::Result<void> valid = checks_.loaded(bundle, *principal); !valid) return refuse(valid.error());
   }
-  loaded_.push_back({bundle, principal});
+  loaded_.push_back({*opened, *principal});
   return {};
 }
 
-PrincipalObject makePrincipalObject(KRClass* principalClass) {
-  PrincipalObject made;
-  if (!principalClass) {
-    made.error = "there is no principal class";
-    return made;
-  }
+kr::Result<kr::Strong<KRObject>> makePrincipalObject(KRClass* principalClass) {
+  if (!principalClass) return kr::Failure{"", "there is no principal class"};
   kr::Strong<KRObject> allocated = kr::send(principalClass, sel::alloc);
-  made.object = kr::send(allocated, sel::init);
-  if (!made.object) made.error = std::string("the principal class ") + principalClass->name() + " answered init with null";
+  kr::Strong<KRObject> made(kr::send(allocated, sel::init));
+  if (!made) return kr::Failure{"", std::string("the principal class ") + principalClass->name() + " answered init with null"};
   return made;
 }
 

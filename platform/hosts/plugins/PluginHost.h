@@ -7,13 +7,14 @@
 //   kr::hosts::PluginHost plugins({.baseClass = nullptr, .protocol = KR_PROTOCOL_OBJECT(VLQCardServing)});
 //   plugins.loadBundles(kr::hosts::pluginsFolder(staging, "card-services"));
 //   for (const kr::hosts::LoadedPlugin& plugin : plugins.loadedPlugins()) {
-//     kr::hosts::PrincipalObject made = kr::hosts::makePrincipalObject(plugin.principalClass);
+//     kr::Result<kr::Strong<KRObject>> made = kr::hosts::makePrincipalObject(plugin.principalClass);
+//     if (!made) { report(made.error().message()); continue; }
 //     ...
 //   }
 //
-// A host with entries of its own in the "host" object of the property list checks them in
-// Checks::entries, before any of the bundle's code runs, and checks what it finds in the code in
-// Checks::loaded. A host and what it loaded belong to the thread that drives it; bundles once
+// A host with entries of its own in the "host" object of the property list names their schema in
+// Checks::schema (base/HostEntries.h) and may check more in Checks::entries, both before any of
+// the bundle's code runs; it checks what it finds in the code in Checks::loaded. A host and what it loaded belong to the thread that drives it; bundles once
 // loaded stay loaded for the life of the process (see KRBundle).
 #pragma once
 
@@ -25,10 +26,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "base/HostEntries.h"
 #include "base/KRBundle.h"
 #include "runtime/KRClass.h"
 #include "runtime/KRProtocol.h"
 #include "runtime/Strong.h"
+#include "support/Result.h"
 
 namespace kr::hosts {
 
@@ -38,9 +41,9 @@ struct ClassRequirement {
   KRProtocol* protocol = nullptr;  // the class adopts this protocol (or one that refines it)
 };
 
-// Empty when `cls` meets `requirement`, else why not: "the class \"X\" is not a Y" or "the class
-// \"X\" does not adopt P".
-KR_EXPORT std::string unmetRequirement(KRClass* cls, const ClassRequirement& requirement);
+// Success when `cls` meets `requirement`, else a failure whose reason says why not: "the class
+// \"X\" is not a Y" or "the class \"X\" does not adopt P".
+KR_EXPORT kr::Result<void> checkRequirement(KRClass* cls, const ClassRequirement& requirement);
 
 // A bundle that the host took, with its principal class.
 struct LoadedPlugin {
@@ -57,16 +60,21 @@ struct RefusedBundle {
 // The folder in which the host `host` finds its plug-ins: <staging root>/plugins/<host>.
 KR_EXPORT std::filesystem::path pluginsFolder(const std::filesystem::path& stagingRoot, std::string_view host);
 
+// Each check answers success to go on, or a failure whose reason says why the bundle is
+// refused (the host names the bundle).
+struct PluginChecks {
+  // The rules of the "host" object of the bundle's property list; null checks nothing.
+  const HostEntrySchema* schema = nullptr;
+  // The "host" object, once it meets the schema; runs before the code is loaded.
+  std::function<kr::Result<void>(const nlohmann::json& hostEntries)> entries;
+  // The loaded bundle and its principal class, which meets the requirement; runs last, so a
+  // host may record what it takes here.
+  std::function<kr::Result<void>(KRBundle* bundle, KRClass* principalClass)> loaded;
+};
+
 class KR_EXPORT PluginHost {
  public:
-  // Each check answers empty to go on, or why the bundle is refused (without its path).
-  struct Checks {
-    // The "host" object of the bundle's property list; runs before the code is loaded.
-    std::function<std::string(const nlohmann::json& hostEntries)> entries;
-    // The loaded bundle and its principal class, which meets the requirement; runs last, so a
-    // host may record what it takes here.
-    std::function<std::string(KRBundle* bundle, KRClass* principalClass)> loaded;
-  };
+  using Checks = PluginChecks;
 
   explicit PluginHost(ClassRequirement principalRequirement, Checks checks = {});
 
@@ -78,8 +86,8 @@ class KR_EXPORT PluginHost {
   const std::vector<RefusedBundle>& refusedBundles() const { return refused_; }
 
  private:
-  // Empty when the bundle was taken, else why not.
-  std::string loadBundle(const std::filesystem::path& path);
+  // Success when the bundle was taken; a failure names the bundle.
+  kr::Result<void> loadBundle(const std::filesystem::path& path);
 
   ClassRequirement requirement_;
   Checks checks_;
@@ -87,13 +95,8 @@ class KR_EXPORT PluginHost {
   std::vector<RefusedBundle> refused_;
 };
 
-// A principal object made by a host, or why none was made.
-struct PrincipalObject {
-  kr::Strong<KRObject> object;
-  std::string error;  // empty when `object` is set
-};
-
-// alloc, then init, sent to `principalClass`.
-KR_EXPORT PrincipalObject makePrincipalObject(KRClass* principalClass);
+// alloc, then init, sent to `principalClass`; a failure when there is no class or init
+// answers null.
+KR_EXPORT kr::Result<kr::Strong<KRObject>> makePrincipalObject(KRClass* principalClass);
 
 }  // namespace kr::hosts

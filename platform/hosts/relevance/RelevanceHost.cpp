@@ -31,8 +31,8 @@ kr::hosts::ClassRequirement configurationRequirement() { return {KVBundleConfigu
 
 kr::Result<std::vector<std::string>> askConfiguration(KRClass* configurationClass) {
   kr::AutoreleaseScope scope;
-  kr::hosts::PrincipalObject made = kr::hosts::makePrincipalObject(configurationClass);
-  if (!made.object) return kr::Failure{configurationClass ? configurationClass->name() : "", made.error};
+  kr::Result<kr::Strong<KRObject>> made = kr::hosts::makePrincipalObject(configurationClass);
+  if (!made) return kr::Failure{configurationClass ? configurationClass->name() : "", made.error().reason};
   std::string upper = KVSampleDataSourceKey->text();
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
@@ -41,7 +41,7 @@ kr::Result<std::vector<std::string>> askConfiguration(KRClass* configurationClas
   for (KRString* key : {KVSampleDataSourceKey, otherCase.get(), KR_STR("music"), KR_STR(""),
                         static_cast<KRString*>(nullptr)}) {
     std::string line = "  under " + quoted(key) + (key == KVSampleDataSourceKey ? " (KVSampleDataSourceKey)" : "") + ": ";
-    KRClass* dataSource = kr::send(made.object, sel::dataSourceClassForKey_, key);
+    KRClass* dataSource = kr::send(made->get(), sel::dataSourceClassForKey_, key);
     lines.push_back(line + (dataSource ? describeDataSource(dataSource) : "no class (null)"));
   }
   return lines;

@@ -24,25 +24,11 @@ KRClass* platformClassOfCommand(std::string_view command) {
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// The (command, class name) pairs of the "host" entries, or an empty list with `why` set.
-std::vector<std::pair<std::string, std::string>> commandEntries(const nlohmann::json& host, std::string& why) {
-  auto commands = host.find("commands");
-  if (commands == host.end()) {
-    why = "property list entry \"host\" lacks \"commands\", the commands that the bundle serves";
-    return {};
-  }
-  if (!commands->is_object() || commands->empty()) {
-    why = "property list entry \"host.commands\" must map each command that the bundle serves to its class";
-    return {};
-  }
+// The (command, class name) pairs of "host" entries that meet kVoiceAssistantHostEntries.
+std::vector<std::pair<std::string, std::string>> commandEntries(const nlohmann::json& host) {
   std::vector<std::pair<std::string, std::string>> entries;
-  for (const auto& [command, className] : commands->items()) {
-    if (!className.is_string()) {
-      why = "property list entry \"host.commands." + command + "\" must be a class name";
-      return {};
-    }
+  for (const auto& [command, className] : host.at("commands").items())
     entries.emplace_back(command, className.get<std::string>());
-  }
   return entries;
 }
 
@@ -58,33 +44,30 @@ std::filesystem::path pluginsFolder(const std::filesystem::path& stagingRoot) {
 
 // The principal class itself is not checked: the "host.commands" entries name the classes.
 VoiceAssistantHost::VoiceAssistantHost()
-    : plugins_({}, {.entries = [this](const nlohmann::json& entries) { return checkCommandEntries(entries); },
+    : plugins_({}, {.schema = &kr::kVoiceAssistantHostEntries,
+                    .entries = [this](const nlohmann::json& entries) { return checkCommandEntries(entries); },
                     .loaded = [this](KRBundle* bundle, KRClass*) { return takeCommands(bundle); }}) {}
 
 void VoiceAssistantHost::loadBundles(const std::filesystem::path& folder) { plugins_.loadBundles(folder); }
 
-std::string VoiceAssistantHost::checkCommandEntries(const nlohmann::json& hostEntries) const {
-  std::string why;
-  std::vector<std::pair<std::string, std::string>> entries = commandEntries(hostEntries, why);
-  if (entries.empty()) return why;
-  for (const auto& [command, className] : entries)
-    if (!platformClassOfCommand(command)) return "serves the unknown command " + inQuotes(command);
+kr::Result<void> VoiceAssistantHost::checkCommandEntries(const nlohmann::json& hostEntries) const {
+  for (const auto& [command, className] : commandEntries(hostEntries))
+    if (!platformClassOfCommand(command)) return kr::Failure{"", "serves the unknown command " + inQuotes(command)};
   return {};
 }
 
-std::string VoiceAssistantHost::takeCommands(KRBundle* bundle) {
-  std::string why;
+kr::Result<void> VoiceAssistantHost::takeCommands(KRBundle* bundle) {
   std::vector<ServedCommand> taken;
-  for (const auto& [command, className] : commandEntries(bundle->hostEntries(), why)) {
-    KRClass* cls = kr::send(bundle, sel::classNamed_, KRString::make(className).get());
-    if (!cls) return "its code does not define the class " + inQuotes(className) + " for " + inQuotes(command);
-    why = kr::hosts::unmetRequirement(
-        cls, {.baseClass = platformClassOfCommand(command), .protocol = KR_PROTOCOL_OBJECT(YPServiceCommand)});
-    if (!why.empty()) return "for " + inQuotes(command) + ": " + why;
+  for (const auto& [command, className] : commandEntries(bundle->hostEntries())) {
+    kr::Result<KRClass*> cls = bundle->findClass(className);
+    if (!cls) return kr::Failure{"", cls.error().reason + " for " + inQuotes(command)};
+    kr::Result<void> meets = kr::hosts::checkRequirement(
+        *cls, {.baseClass = platformClassOfCommand(command), .protocol = KR_PROTOCOL_OBJECT(YPServiceCommand)});
+    if (!meets) return kr::Failure{"", "for " + inQuotes(command) + ": " + meets.error().reason};
     // Checked last, so that a bundle's own faults are the ones reported.
     if (classForCommand(command))
-      return "serves " + inQuotes(command) + ", which another bundle serves already";
-    taken.push_back({command, cls, kr::retained(bundle)});
+      return kr::Failure{"", "serves " + inQuotes(command) + ", which another bundle serves already"};
+    taken.push_back({command, *cls, kr::retained(bundle)});
   }
   served_.insert(served_.end(), taken.begin(), taken.end());
   return {};
@@ -96,19 +79,13 @@ KRClass* VoiceAssistantHost::classForCommand(std::string_view command) const {
   return nullptr;
 }
 
-kr::Strong<HJSettingShowPassword> VoiceAssistantHost::makeShowPasswordCommand(const ShowPasswordValues& values,
-                                                                            std::string* error) const {
+kr::Result<kr::Strong<HJSettingShowPassword>> VoiceAssistantHost::makeShowPasswordCommand(
+    const ShowPasswordValues& values) const {
   KRClass* cls = classForCommand(kShowPasswordCommand);
-  if (!cls) {
-    if (error) *error = "no bundle serves the command " + inQuotes(kShowPasswordCommand);
-    return nullptr;
-  }
+  if (!cls) return kr::Failure{"", "no bundle serves the command " + inQuotes(kShowPasswordCommand)};
   kr::Strong<KRObject> object = kr::send(cls, sel::alloc);
   kr::Strong<HJSettingShowPassword> command(static_cast<HJSettingShowPassword*>(kr::send(object, sel::init)));
-  if (!command) {
-    if (error) *error = std::string("the command class ") + cls->name() + " answered init with null";
-    return nullptr;
-  }
+  if (!command) return kr::Failure{"", std::string("the command class ") + cls->name() + " answered init with null"};
   kr::send(command, sel::setSpokenAppOrWebsiteName_, optionalString(values.spokenAppOrWebsiteName).get());
   kr::send(command, sel::setAppOrWebsiteName_, optionalString(values.appOrWebsiteName).get());
   kr::send(command, sel::setAppBundleId_, optionalString(values.appBundleId).get());
@@ -159,14 +136,13 @@ CommandOutcome VoiceAssistantHost::perform(KRObject* command, KRObject* serviceH
 }
 
 CommandOutcome VoiceAssistantHost::performShowPassword(const ShowPasswordValues& values, KRObject* serviceHelper) const {
-  std::string error;
-  kr::Strong<HJSettingShowPassword> command = makeShowPasswordCommand(values, &error);
+  kr::Result<kr::Strong<HJSettingShowPassword>> command = makeShowPasswordCommand(values);
   if (!command) {
     CommandOutcome outcome;
-    outcome.error = error;
+    outcome.error = command.error().message();
     return outcome;
   }
-  return perform(command, serviceHelper);
+  return perform(command->get(), serviceHelper);
 }
 
 }  // namespace kr::voice

@@ -81,19 +81,18 @@ class KR_EXPORT VoiceAssistantHost {
   // The class that serves `command`, or null when no loaded bundle serves it.
   KRClass* classForCommand(std::string_view command) const;
 
-  // A new show-password command of the serving class, holding `values`; null, with `error`
-  // saying why, when no bundle serves the command.
-  kr::Strong<HJSettingShowPassword> makeShowPasswordCommand(const ShowPasswordValues& values,
-                                                          std::string* error) const;
+  // A new show-password command of the serving class, holding `values`; a failure when no
+  // bundle serves the command.
+  kr::Result<kr::Strong<HJSettingShowPassword>> makeShowPasswordCommand(const ShowPasswordValues& values) const;
   // Performs `command` with `serviceHelper` (may be null), waiting for nothing: the command
   // must call its completion before it returns.
   CommandOutcome perform(KRObject* command, KRObject* serviceHelper) const;
   CommandOutcome performShowPassword(const ShowPasswordValues& values, KRObject* serviceHelper) const;
 
  private:
-  // The checks of a bundle's commands: empty when the bundle may be taken, else why not.
-  std::string checkCommandEntries(const nlohmann::json& hostEntries) const;
-  std::string takeCommands(KRBundle* bundle);
+  // The checks of a bundle's commands, beyond those of kVoiceAssistantHostEntries.
+  kr::Result<void> checkCommandEntries(const nlohmann::json& hostEntries) const;
+  kr::Result<void> takeCommands(KRBundle* bundle);
 
   std::vector<ServedCommand> served_;
   kr::hosts::PluginHost plugins_;

@@ -3,8 +3,9 @@
 //   kr-info <program>          the whole property list
 //   kr-info <program> <key>    the value of one key (a string without its quotes)
 //
-// Exit status 0 on success; 1 when the file cannot be read, is not an ELF file, carries no
-// property list, or its list is not JSON or lacks the key; 2 for wrong usage.
+// Exit status 0 on success; 1 when the file cannot be read (missing, a folder, a FIFO, ...: the
+// message says which), is not an ELF file, carries no property list, or its list is not JSON or
+// lacks the key; 2 for wrong usage.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -36,13 +37,12 @@ int main(int argc, char** argv) {
                  "usage: kr-info <program> [<key>]");
     return 2;
   }
-  std::string text;
-  std::string error;
-  if (!kr::readEmbeddedPropertyList(argv[1], text, &error)) {
-    std::fprintf(stderr, "kr-info: %s\n", kr::printable(error).c_str());
+  kr::Result<std::string> text = kr::readEmbeddedPropertyList(argv[1]);
+  if (!text) {
+    std::fprintf(stderr, "kr-info: %s\n", kr::printable(text.error().message()).c_str());
     return 1;
   }
-  nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json list = nlohmann::json::parse(*text, nullptr, false);
   if (list.is_discarded() || !list.is_object()) {
     std::fprintf(stderr, "kr-info: %s: its embedded property list is not a JSON object\n", kr::printable(argv[1]).c_str());
     return 1;

@@ -119,13 +119,14 @@ struct Bundle {
 };
 
 std::optional<Bundle> openBundle(const char* path) {
-  std::string why;
   Bundle opened;
-  opened.bundle = KRBundle::open(path, &why);
-  if (!opened.bundle || !kr::send(opened.bundle, sel::load)) {
-    std::fprintf(stderr, "cannot load %s: %s%s\n", path, why.c_str(), opened.bundle ? opened.bundle->loadError().c_str() : "");
+  kr::Result<kr::Strong<KRBundle>> bundle = KRBundle::open(path);
+  kr::Result<void> loaded = bundle ? (*bundle)->load() : kr::Result<void>(bundle.error());
+  if (!loaded) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path, loaded.error().message().c_str());
     return std::nullopt;
   }
+  opened.bundle = *bundle;
   std::string glueName = opened.bundle->hostEntries().value("glueClass", "");
   opened.glue = kr::send(opened.bundle, sel::classNamed_, KRString::make(glueName).get());
   if (!opened.glue) {

@@ -60,7 +60,7 @@ std::vector<std::string> methodNames(KRClass* cls) {
 
 TEST_P(LoadedBundle, IsLoadedAndItsGlueInitialised) {
   const auto& loaded = result();
-  EXPECT_TRUE(loaded.loaded) << loaded.problem;
+  EXPECT_TRUE(loaded.loaded) << (loaded.loaded ? "" : loaded.loaded.error().message());
   EXPECT_EQ(loaded.glueClassName, GetParam().glueClass);
   EXPECT_EQ(loaded.glueAnswersAccessibilityBundles, GetParam().answersAccessibilityBundles);
   EXPECT_EQ(loaded.accessibilityBundles.get(), nullptr);

@@ -63,7 +63,7 @@ class OlderTarget : public testing::TestWithParam<MismatchCase> {};
 TEST_P(OlderTarget, FailedValidationsAreReportedAndTheOverrideIsNotInstalled) {
   const auto* result = resultFor(GetParam().bundle);
   ASSERT_NE(result, nullptr);
-  EXPECT_TRUE(result->loaded) << result->problem;
+  EXPECT_TRUE(result->loaded) << (result->loaded ? "" : result->loaded.error().message());
   std::vector<std::string> reports = QYValidationManager::sharedInstance(nullptr)->reports();
   for (const std::string& expected : GetParam().reports)
     EXPECT_NE(std::find(reports.begin(), reports.end(), expected), reports.end()) << expected;
@@ -101,7 +101,8 @@ TEST(AbsentTargetModule, BundleIsNotLoadedAndTheOthersAreLoadedAllTheSame) {
   const auto* result = resultFor("CapturioFramework");
   ASSERT_NE(result, nullptr);
   EXPECT_FALSE(result->loaded);
-  EXPECT_EQ(result->problem, result->bundlePath + ": its target module \"Capturio\" is not in this process; not loaded");
+  ASSERT_FALSE(result->loaded);
+  EXPECT_EQ(result->loaded.error().message(), result->bundlePath + ": its target module \"Capturio\" is not in this process; not loaded");
   EXPECT_EQ(kr::lookUpClass("CQScreenshotsWindowAccessibility"), nullptr) << "its code was never loaded";
   EXPECT_EQ(process().results.size(), 3u);
 }

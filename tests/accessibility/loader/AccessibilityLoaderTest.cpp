@@ -30,10 +30,11 @@ class LoaderRefusal : public testing::TestWithParam<RefusalCase> {};
 TEST_P(LoaderRefusal, NamesTheBundleAndTheReason) {
   kr::AutoreleaseScope scope;
   kr::accessibility::BundleLoadResult result = kr::accessibility::loadAccessibilityBundle(fixture(GetParam().bundle));
-  EXPECT_FALSE(result.loaded);
-  EXPECT_TRUE(result.problem.starts_with(fixture(GetParam().bundle) + ": ")) << result.problem;
+  ASSERT_FALSE(result.loaded);
+  std::string problem = result.loaded.error().message();
+  EXPECT_TRUE(problem.starts_with(fixture(GetParam().bundle) + ": ")) << problem;
   if (*GetParam().reason) {
-    EXPECT_EQ(result.problem, fixture(GetParam().bundle) + ": " + GetParam().reason);
+    EXPECT_EQ(problem, fixture(GetParam().bundle) + ": " + GetParam().reason);
   }
 }
 
@@ -42,11 +43,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RefusalCase{"NoPropertyList", ""}, RefusalCase{"ExecutableMissing", ""},
         RefusalCase{"NotAccessibility", "is a bundle of the kind \"plugin\", not an accessibility bundle"},
-        RefusalCase{"NoGlueClass", "property list lacks a class name under \"host\": {\"glueClass\": ...}"},
-        RefusalCase{"GlueClassNotAName", "property list lacks a class name under \"host\": {\"glueClass\": ...}"},
-        RefusalCase{"NoTargetModule", "property list lacks a module name under \"host\": {\"targetModule\": ...}"},
+        RefusalCase{"PropertyListIsFifo", "property list Info.json: is a FIFO, not a regular file"},
+        RefusalCase{"NoGlueClass", "property list entry \"host\" lacks \"glueClass\", the class that starts the bundle"},
+        RefusalCase{"GlueClassNotAName",
+                    "property list entry \"host.glueClass\" must be a class name: the class that starts the bundle"},
+        RefusalCase{"NoTargetModule", "property list entry \"host\" lacks \"targetModule\", the module that holds the "
+                                      "class the bundle serves"},
+        RefusalCase{"TargetModuleNotAName", "property list entry \"host.targetModule\" must be a module name (letters, "
+                                            "digits, '_' and '-'): the module that holds the class the bundle serves"},
         RefusalCase{"TargetModuleAbsent", "its target module \"NoSuchModule\" is not in this process; not loaded"},
-        RefusalCase{"GlueClassAbsent", "its executable defines no class \"QYAbsentGlue\""},
+        RefusalCase{"GlueClassAbsent", "its code does not define the class \"QYAbsentGlue\""},
         RefusalCase{"SilentGlue", "its glue class QYSilentGlue does not answer accessibilityInitializeBundle"}),
     [](const auto& info) { return std::string(info.param.bundle); });
 
@@ -61,14 +67,15 @@ TEST(Loader, LoadsEveryBundleOfAFolderInOrderOfNameAndGoesOnPastTheRefused) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"ExecutableMissing", "GlueClassAbsent", "GlueClassNotAName", "Good",
                                              "NoGlueClass", "NoPropertyList", "NoTargetModule", "NotAccessibility",
-                                             "SilentGlue", "TargetModuleAbsent"}));
+                                             "PropertyListIsFifo", "SilentGlue", "TargetModuleAbsent",
+                                             "TargetModuleNotAName"}));
   EXPECT_EQ(loaded, std::vector<std::string>{"Good"});
 }
 
 TEST(Loader, InitialisesTheGlueAndKeepsItsAnswerForAccessibilityBundles) {
   kr::AutoreleaseScope scope;
   kr::accessibility::BundleLoadResult result = kr::accessibility::loadAccessibilityBundle(fixture("Good"));
-  ASSERT_TRUE(result.loaded) << result.problem;
+  ASSERT_TRUE(result.loaded) << result.loaded.error().message();
   EXPECT_EQ(result.glueClassName, "QYFixtureGlue");
   EXPECT_TRUE(result.glueAnswersAccessibilityBundles);
   ASSERT_TRUE(result.accessibilityBundles);
@@ -84,8 +91,9 @@ TEST(Loader, ReportsAFolderItCannotRead) {
   auto results = kr::accessibility::loadAccessibilityBundles(KR_LOADER_FIXTURES "/no such folder");
   ASSERT_EQ(results.size(), 1u);
   EXPECT_FALSE(results[0].loaded);
-  EXPECT_TRUE(results[0].problem.starts_with(KR_LOADER_FIXTURES "/no such folder: cannot read the folder: "))
-      << results[0].problem;
+  ASSERT_FALSE(results[0].loaded);
+  EXPECT_TRUE(results[0].loaded.error().message().starts_with(KR_LOADER_FIXTURES "/no such folder: cannot read the folder: "))
+      << results[0].loaded.error().message();
 }
 
 TEST(Loader, FindsModulesOfTheProcessByName) {

@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "BundleFixture.h"
 #include "base/KRBundle.h"
+#include "support/Diagnostics.h"
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/Introspection.h"
@@ -30,6 +32,13 @@ std::string canonical(const std::string& path) {
   return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
+// The bundle at `path`, or null after a failure that says why it was refused.
+kr::Strong<KRBundle> openBundle(const std::string& path) {
+  kr::Result<kr::Strong<KRBundle>> bundle = KRBundle::open(path);
+  if (!bundle) ADD_FAILURE() << bundle.error().message();
+  return bundle.value_or(nullptr);
+}
+
 struct Refusal {
   const char* fixture;  // folder below the fixtures, or a path from the root
   const char* reason;   // what the error must say after "<path>: "
@@ -42,15 +51,19 @@ class RefusedBundle : public testing::TestWithParam<Refusal> {};
 TEST_P(RefusedBundle, IsRefusedWithAnErrorThatNamesTheFolderAndTheReason) {
   kr::AutoreleaseScope scope;
   std::string path = GetParam().fixture[0] == '/' ? GetParam().fixture : kFixtures + "/" + GetParam().fixture;
-  std::string error;
-  EXPECT_FALSE(KRBundle::open(path, &error));
-  EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+  kr::Result<kr::Strong<KRBundle>> refused = KRBundle::open(path);
+  ASSERT_FALSE(refused);
+  std::string error = refused.error().message();
+  EXPECT_EQ(refused.error().subject, path);
   EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
-  // The message form refuses too, and a second attempt is refused again, not remembered as good.
+  // The message form refuses too, saying why to the diagnostics, and a second attempt is
+  // refused again, not remembered as good.
+  kr::DiagnosticRecorder diagnostics;
   EXPECT_EQ(kr::send(KRBundle::classObject(), sel::bundleWithPath_, KRString::make(path).get()), nullptr);
-  std::string again;
-  EXPECT_FALSE(KRBundle::open(path, &again));
-  EXPECT_EQ(again, error);
+  EXPECT_EQ(diagnostics.lines(), std::vector<std::string>{"KRBundle: " + error});
+  kr::Result<kr::Strong<KRBundle>> again = KRBundle::open(path);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error(), refused.error());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NoSuchFolder.bundle", "no such bundle folder"},
         Refusal{"NotAFolder.bundle", "is not a folder"},
         Refusal{"NoPropertyList.bundle", "no property list Info.json"},
-        Refusal{"PropertyListIsFolder.bundle", "property list Info.json is not a file"},
+        Refusal{"PropertyListIsFolder.bundle", "property list Info.json: is a folder, not a regular file"},
+        Refusal{"PropertyListIsFifo.bundle", "property list Info.json: is a FIFO, not a regular file"},
+        Refusal{"PropertyListOutside.bundle", "property list Info.json: resolves to \"" KR_BUNDLE_OUTSIDE
+                                              "/Info.json\", outside \""},
+        Refusal{"NumberOutOfRange.bundle", "property list is not valid JSON: number overflow"},
         Refusal{"InvalidJson.bundle", "property list is not valid JSON: "},
         Refusal{"NotAnObject.bundle", "property list is not a JSON object"},
         Refusal{"LacksExecutable.bundle", "property list lacks \"executable\""},
@@ -84,9 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Bundle, IsReadWithoutRunningItsCode) {
   kr::AutoreleaseScope scope;
-  std::string error;
-  kr::Strong<KRBundle> bundle = KRBundle::open(kGood, &error);
-  ASSERT_TRUE(bundle) << error;
+  kr::Strong<KRBundle> bundle = openBundle(kGood);
+  ASSERT_TRUE(bundle);
   EXPECT_FALSE(kr::send(bundle, sel::isLoaded));
   EXPECT_EQ(kr::lookUpClass("BundleFixturePrincipal"), nullptr);
   EXPECT_EQ(kr::send(bundle, sel::bundleIdentifier)->text(), "com.example.bundle-fixture.Good");
@@ -98,21 +114,21 @@ TEST(Bundle, IsReadWithoutRunningItsCode) {
 
 TEST(Bundle, LoadsAndFindsItsPrincipalClass) {
   kr::AutoreleaseScope scope;
-  kr::Strong<KRBundle> bundle = KRBundle::open(kGood, nullptr);
+  kr::Strong<KRBundle> bundle = KRBundle::open(kGood).value_or(nullptr);
   ASSERT_TRUE(bundle);
   KRClass* principal = kr::send(bundle, sel::principalClass);
-  ASSERT_NE(principal, nullptr) << bundle->loadError();
+  ASSERT_NE(principal, nullptr) << bundle->load().error().message();
   EXPECT_STREQ(principal->name(), "BundleFixturePrincipal");
   EXPECT_EQ(kr::send(principal, sel::bundleFixtureAnswer), 42);
   EXPECT_TRUE(kr::send(bundle, sel::isLoaded));
   EXPECT_TRUE(kr::send(bundle, sel::load));
-  EXPECT_EQ(bundle->loadError(), "");
+  EXPECT_TRUE(bundle->load());
   EXPECT_EQ(kr::send(bundle, sel::description)->text(), "<KRBundle: " + canonical(kGood) + " (loaded)>");
 }
 
 TEST(Bundle, FindsOnlyClassesOfItsOwnExecutable) {
   kr::AutoreleaseScope scope;
-  kr::Strong<KRBundle> bundle = KRBundle::open(kGood, nullptr);
+  kr::Strong<KRBundle> bundle = KRBundle::open(kGood).value_or(nullptr);
   ASSERT_TRUE(bundle);
   KRClass* helper = kr::send(bundle, sel::classNamed_, KR_STR("BundleFixtureHelper"));
   ASSERT_NE(helper, nullptr);
@@ -124,7 +140,7 @@ TEST(Bundle, FindsOnlyClassesOfItsOwnExecutable) {
 
 TEST(Bundle, BundleForClassGivesTheBundleWhoseExecutableHoldsTheClass) {
   kr::AutoreleaseScope scope;
-  kr::Strong<KRBundle> bundle = KRBundle::open(kGood, nullptr);
+  kr::Strong<KRBundle> bundle = KRBundle::open(kGood).value_or(nullptr);
   ASSERT_TRUE(bundle);
   KRClass* principal = kr::send(bundle, sel::principalClass);
   ASSERT_NE(principal, nullptr);
@@ -139,13 +155,13 @@ TEST(Bundle, BundleForClassGivesTheBundleWhoseExecutableHoldsTheClass) {
 
 TEST(Bundle, IsOneObjectForOneFolderHoweverItIsNamed) {
   kr::AutoreleaseScope scope;
-  kr::Strong<KRBundle> bundle = KRBundle::open(kGood, nullptr);
+  kr::Strong<KRBundle> bundle = KRBundle::open(kGood).value_or(nullptr);
   ASSERT_TRUE(bundle);
   std::string link = testing::TempDir() + "/bundle-link-" + std::to_string(getpid());
   ASSERT_EQ(symlink(kGood.c_str(), link.c_str()), 0);
   for (const std::string& spelling : {kGood + "/", kFixtures + "/./BundleFixtureGood.bundle",
                                       kFixtures + "/NoPropertyList.bundle/../BundleFixtureGood.bundle", link}) {
-    EXPECT_EQ(KRBundle::open(spelling, nullptr), bundle) << spelling;
+    EXPECT_EQ(KRBundle::open(spelling).value_or(nullptr), bundle) << spelling;
   }
   EXPECT_EQ(kr::send(KRBundle::classObject(), sel::bundleWithPath_, KRString::make(kGood).get()), bundle.get());
   unlink(link.c_str());
@@ -153,7 +169,7 @@ TEST(Bundle, IsOneObjectForOneFolderHoweverItIsNamed) {
 
 TEST(Bundle, InfoDictionaryHoldsThePropertyListAsObjects) {
   kr::AutoreleaseScope scope;
-  kr::Strong<KRBundle> bundle = KRBundle::open(kGood, nullptr);
+  kr::Strong<KRBundle> bundle = KRBundle::open(kGood).value_or(nullptr);
   ASSERT_TRUE(bundle);
   KRDictionary* info = kr::send(bundle, sel::infoDictionary);
   ASSERT_NE(info, nullptr);
@@ -176,24 +192,42 @@ TEST(Bundle, InfoDictionaryHoldsThePropertyListAsObjects) {
 TEST(Bundle, ThatCannotBeLoadedSaysWhyAndYieldsNoClasses) {
   kr::AutoreleaseScope scope;
   std::string path = kFixtures + "/Unloadable.bundle";
-  std::string error;
-  kr::Strong<KRBundle> bundle = KRBundle::open(path, &error);
-  ASSERT_TRUE(bundle) << error;
+  kr::Strong<KRBundle> bundle = openBundle(path);
+  ASSERT_TRUE(bundle);
   EXPECT_FALSE(kr::send(bundle, sel::load));
   EXPECT_FALSE(kr::send(bundle, sel::isLoaded));
-  std::string reason = bundle->loadError();
+  kr::Result<void> loaded = bundle->load();
+  ASSERT_FALSE(loaded);
+  std::string reason = loaded.error().message();
   EXPECT_EQ(reason.rfind(canonical(path) + ": cannot load executable \"Unloadable\": ", 0), 0u) << reason;
   EXPECT_EQ(kr::send(bundle, sel::principalClass), nullptr);
   EXPECT_EQ(kr::send(bundle, sel::classNamed_, KR_STR("BundleFixturePrincipal")), nullptr);
-  EXPECT_EQ(bundle->loadError(), reason);
+  kr::Result<KRClass*> principal = bundle->findPrincipalClass();
+  ASSERT_FALSE(principal);
+  EXPECT_EQ(principal.error().message(), reason);
+}
+
+TEST(Bundle, WhoseClassAnotherBundleDefinedFirstSaysWhichBundle) {
+  kr::AutoreleaseScope scope;
+  kr::Strong<KRBundle> first = openBundle(kGood);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(first->findPrincipalClass());
+  kr::Strong<KRBundle> second = openBundle(kFixtures + "/BundleFixtureDuplicate.bundle");
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->load());
+  kr::Result<KRClass*> principal = second->findPrincipalClass();
+  ASSERT_FALSE(principal);
+  EXPECT_EQ(principal.error().message(),
+            second->path() + ": its principal class \"BundleFixturePrincipal\" is already defined by the bundle \"" +
+                first->path() + "\", which was loaded first; a class name is defined once in a process");
+  EXPECT_EQ(kr::send(second, sel::principalClass), nullptr);
 }
 
 TEST(Bundle, AcceptsAnExecutableLinkThatStaysInsideTheFolder) {
   kr::AutoreleaseScope scope;
   std::string path = kFixtures + "/LinkInside.bundle";
-  std::string error;
-  kr::Strong<KRBundle> bundle = KRBundle::open(path, &error);
-  ASSERT_TRUE(bundle) << error;
+  kr::Strong<KRBundle> bundle = openBundle(path);
+  ASSERT_TRUE(bundle);
   EXPECT_EQ(kr::send(bundle, sel::executablePath)->text(), canonical(path) + "/Real");
 }
 

@@ -18,7 +18,7 @@ TEST(LocalizedStringConcurrency, FirstLookupsFromManyThreadsAllGetTheirText) {
   setenv("LANG", "de_DE.UTF-8", 1);
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");
-  kr::Strong<KRBundle> bundle = KRBundle::open(std::string(KR_BUNDLE_FIXTURES) + "/BundleFixtureGood.bundle", nullptr);
+  kr::Strong<KRBundle> bundle = KRBundle::open(std::string(KR_BUNDLE_FIXTURES) + "/BundleFixtureGood.bundle").value_or(nullptr);
   ASSERT_TRUE(bundle);
 
   constexpr int kThreads = 16;

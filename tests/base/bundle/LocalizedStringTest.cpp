@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/KRBundle.h"
+#include "support/Diagnostics.h"
 #include "runtime/Autorelease.h"
 #include "runtime/RootMessages.h"
 
@@ -89,7 +90,7 @@ class LocalizedString : public testing::TestWithParam<LookupCase> {};
 TEST_P(LocalizedString, ComesFromTheTableOrFallsBack) {
   kr::AutoreleaseScope scope;
   LocaleEnvironment environment(nullptr, nullptr, GetParam().lang);
-  kr::Strong<KRBundle> bundle = KRBundle::open(kGood, nullptr);
+  kr::Strong<KRBundle> bundle = KRBundle::open(kGood).value_or(nullptr);
   ASSERT_TRUE(bundle);
   auto string = [](const char* text) { return text ? KRString::make(text) : nullptr; };
   KRString* text = kr::send(bundle, sel::localizedStringForKey_value_table_, string(GetParam().key).get(),
@@ -144,13 +145,15 @@ class StringTableProblem : public testing::TestWithParam<ProblemCase> {};
 TEST_P(StringTableProblem, IsReportedWithTheBundleAndTheReason) {
   kr::AutoreleaseScope scope;
   LocaleEnvironment environment(nullptr, nullptr, "en");
-  kr::Strong<KRBundle> bundle = KRBundle::open(kGood, nullptr);
+  kr::Strong<KRBundle> bundle = KRBundle::open(kGood).value_or(nullptr);
   ASSERT_TRUE(bundle);
-  std::string problem;
+  kr::DiagnosticRecorder diagnostics;
   kr::Strong<KRString> text =
-      bundle->localizedString(KR_STR("greeting"), KR_STR("fallback"), KRString::make(GetParam().table).get(), &problem);
+      bundle->localizedString(KR_STR("greeting"), KR_STR("fallback"), KRString::make(GetParam().table).get());
   EXPECT_EQ(text->text(), "fallback");
-  EXPECT_EQ(problem.rfind(bundle->path() + ": " + GetParam().problem, 0), 0u) << problem;
+  std::vector<std::string> lines = diagnostics.lines();
+  ASSERT_EQ(lines.size(), 1u) << diagnostics.text();
+  EXPECT_EQ(lines[0].rfind("KRBundle: " + bundle->path() + ": " + GetParam().problem, 0), 0u) << lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,11 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ProblemCase{"UnsafeName", "../../Info",
                                 "string table name \"../../Info\" refused: only letters, digits, '_' and '-' may "
                                 "appear in it"},
-                    ProblemCase{"LinkOutside", "Escape", "string table resources/en/Escape.json resolves outside the "
-                                                         "bundle's resources folder"},
-                    ProblemCase{"LinkBesideResources", "Beside",
-                                "string table resources/en/Beside.json resolves outside the bundle's resources "
-                                "folder"},
+                    ProblemCase{"LinkOutside", "Escape", "string table resources/en/Escape.json resolves to "},
+                    ProblemCase{"LinkBesideResources", "Beside", "string table resources/en/Beside.json resolves to "},
+                    ProblemCase{"Fifo", "Fifo", "string table resources/en/Fifo.json is a FIFO, not a regular file"},
                     ProblemCase{"NotJson", "Broken",
                                 "string table resources/en/Broken.json is not valid JSON: "},
                     ProblemCase{"NotStrings", "NotStrings",

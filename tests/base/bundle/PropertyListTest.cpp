@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/EmbeddedPropertyList.h"
+#include "base/HostEntries.h"
 #include "base/KRArray.h"
 #include "base/KRDictionary.h"
 #include "base/KRNumber.h"
@@ -43,13 +44,12 @@ class PropertyListRule : public testing::TestWithParam<ListCase> {};
 
 TEST_P(PropertyListRule, AcceptsOrRefusesWithTheReason) {
   Json list = Json::parse(GetParam().json);
-  std::string error;
-  bool accepted = kr::validatePropertyList(list, GetParam().expectedKind, &error);
+  kr::Result<void> accepted = kr::validatePropertyList(list, GetParam().expectedKind);
   if (std::string(GetParam().reason).empty()) {
-    EXPECT_TRUE(accepted) << error;
+    EXPECT_TRUE(accepted) << accepted.error().message();
   } else {
-    EXPECT_FALSE(accepted);
-    EXPECT_EQ(error, GetParam().reason);
+    ASSERT_FALSE(accepted);
+    EXPECT_EQ(accepted.error().message(), GetParam().reason);
   }
 }
 
@@ -133,8 +133,9 @@ TEST(PropertyList, NestedTooDeepIsRefusedNotRecursedInto) {
   nested += std::string(1000, ']');
   Json list = Json::parse(R"({"identifier": "a", "name": "A", "kind": "service"})");
   list["host"] = Json::object({{"deep", Json::parse(nested)}});
-  std::string error;
-  EXPECT_FALSE(kr::validatePropertyList(list, "", &error));
+  kr::Result<void> valid = kr::validatePropertyList(list, "");
+  ASSERT_FALSE(valid);
+  std::string error = valid.error().message();
   EXPECT_EQ(error.rfind("property list is nested more than 256 levels deep at \"host.deep", 0), 0u) << error;
   EXPECT_EQ(kr::propertyListObject(list), nullptr);
 }
@@ -194,11 +195,27 @@ TEST_F(PropertyListSchema, PatternsAcceptWhatTheRulesAccept) {
     for (const std::string& value : values) {
       Json list = Json::parse(R"({"identifier": "com.example.a", "name": "a", "kind": "accessibility", "executable": "a"})");
       list[key] = value;
-      std::string error;
-      EXPECT_EQ(kr::validatePropertyList(list, "", &error), std::regex_search(value, pattern))
-          << key << " = \"" << value << "\": " << error;
+      kr::Result<void> valid = kr::validatePropertyList(list, "");
+      EXPECT_EQ(valid.has_value(), std::regex_search(value, pattern))
+          << key << " = \"" << value << "\": " << (valid ? "" : valid.error().message());
     }
   }
+}
+
+// The host whose entries a shipped list of `folder` ("plugins", ...) in `deliverable` holds: the
+// accessibility loader, the extension runtime, or the plug-in host its build names (HOST <name>).
+const kr::HostEntrySchema* hostSchemaOf(const std::filesystem::path& deliverable, std::string_view folder) {
+  std::string host;
+  if (folder == "accessibility") host = "accessibility";
+  if (folder == "extensions") host = "extension";
+  if (folder == "plugins") {
+    std::smatch match;
+    std::string build = readFile((deliverable / "CMakeLists.txt").string());
+    if (std::regex_search(build, match, std::regex("HOST ([A-Za-z0-9_-]+)"))) host = match[1];
+  }
+  for (const kr::HostEntrySchema* schema : kr::platformHostEntrySchemas())
+    if (schema->host == host) return schema;
+  return nullptr;
 }
 
 // Every property list that the tree ships meets the rules, for the kind its folder implies.
@@ -213,24 +230,104 @@ TEST(ShippedPropertyLists, MeetTheRules) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
       if (entry.path().filename() != "Info.json") continue;
       ++checked;
-      Json list;
-      std::string error;
-      bool valid = kr::parsePropertyListText(readFile(entry.path()), list, &error) &&
-                   kr::validatePropertyList(list, kind, &error);
-      EXPECT_TRUE(valid) << entry.path() << ": " << error;
+      kr::Result<Json> list = kr::parsePropertyListText(readFile(entry.path()));
+      ASSERT_TRUE(list) << entry.path() << ": " << list.error().message();
+      kr::Result<void> valid = kr::validatePropertyList(*list, kind);
+      EXPECT_TRUE(valid) << entry.path() << ": " << valid.error().message();
+      // And the entries of the host that loads it, where the platform states that host's rules.
+      if (const kr::HostEntrySchema* schema = hostSchemaOf(entry.path().parent_path(), folder)) {
+        kr::Result<void> entries = kr::validateHostEntries(list->value("host", Json::object()), *schema);
+        EXPECT_TRUE(entries) << entry.path() << ": " << entries.error().message();
+      }
     }
     EXPECT_GT(checked, 0) << root << " ships no Info.json: if the lists moved, check them at their new place";
   }
 }
 
+struct HostEntryCase {
+  const char* name;
+  const kr::HostEntrySchema* schema;
+  const char* entries;
+  const char* reason;  // empty when the entries are accepted
+};
+
+std::ostream& operator<<(std::ostream& out, const HostEntryCase& entries) { return out << entries.name; }
+
+class HostEntryRules : public testing::TestWithParam<HostEntryCase> {};
+
+TEST_P(HostEntryRules, AcceptOrRefuseWithTheReason) {
+  kr::Result<void> valid = kr::validateHostEntries(Json::parse(GetParam().entries), *GetParam().schema);
+  if (std::string(GetParam().reason).empty()) {
+    EXPECT_TRUE(valid) << valid.error().message();
+  } else {
+    ASSERT_FALSE(valid);
+    EXPECT_EQ(valid.error().message(), GetParam().reason);
+  }
+}
+
+const kr::HostEntrySchema* const kExtension = &kr::kExtensionHostEntries;
+const kr::HostEntrySchema* const kAccessibility = &kr::kAccessibilityHostEntries;
+const kr::HostEntrySchema* const kVoice = &kr::kVoiceAssistantHostEntries;
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, HostEntryRules,
+    testing::Values(
+        HostEntryCase{"ExtensionPoint", kExtension, R"({"extensionPoint": "notification-content"})", ""},
+        HostEntryCase{"NoExtensionPoint", kExtension, R"({})", ""},
+        HostEntryCase{"ExtensionPointNumber", kExtension, R"({"extensionPoint": 5})",
+                      "property list entry \"host.extensionPoint\" must be a name that is not empty: the extension "
+                      "point that the program serves"},
+        HostEntryCase{"ExtensionPointEmpty", kExtension, R"({"extensionPoint": ""})",
+                      "property list entry \"host.extensionPoint\" must be a name that is not empty: the extension "
+                      "point that the program serves"},
+        HostEntryCase{"ExtensionUnknownKey", kExtension, R"({"extensionPiont": "x"})",
+                      "property list entry \"host\" has the key \"extensionPiont\", which the extension host does "
+                      "not know"},
+        HostEntryCase{"HostNotAnObject", kExtension, R"(["extensionPoint"])",
+                      "property list entry \"host\" must be an object"},
+        HostEntryCase{"Glue", kAccessibility, R"({"glueClass": "QYGlue", "targetModule": "Capturio"})", ""},
+        HostEntryCase{"GlueMissing", kAccessibility, R"({"targetModule": "Capturio"})",
+                      "property list entry \"host\" lacks \"glueClass\", the class that starts the bundle"},
+        HostEntryCase{"GlueList", kAccessibility, R"({"glueClass": ["QYGlue"], "targetModule": "Capturio"})",
+                      "property list entry \"host.glueClass\" must be a class name: the class that starts the bundle"},
+        HostEntryCase{"ModuleWithSlash", kAccessibility, R"({"glueClass": "QYGlue", "targetModule": "../lib"})",
+                      "property list entry \"host.targetModule\" must be a module name (letters, digits, '_' and "
+                      "'-'): the module that holds the class the bundle serves"},
+        HostEntryCase{"Commands", kVoice, R"({"commands": {"ShowPassword": "ShowPasswordAssistant"}})", ""},
+        HostEntryCase{"CommandsEmpty", kVoice, R"({"commands": {}})",
+                      "property list entry \"host.commands\" must be an object that maps each name to a class name: "
+                      "the commands that the bundle serves, each with its class"},
+        HostEntryCase{"CommandClassNumber", kVoice, R"({"commands": {"ShowPassword": 7}})",
+                      "property list entry \"host.commands.ShowPassword\" must be a class name"},
+        HostEntryCase{"CommandNameEmpty", kVoice, R"({"commands": {"": "A"}})",
+                      "property list entry \"host.commands\" holds an empty name"}),
+    [](const testing::TestParamInfo<HostEntryCase>& info) { return std::string(info.param.name); });
+
+// Each host's schema file beside the list's says what its C++ rules say.
+TEST(HostEntrySchemaFiles, NameTheKeysAndRequirementsOfTheRules) {
+  for (const kr::HostEntrySchema* rules : kr::platformHostEntrySchemas()) {
+    std::string file = std::string(KR_HOST_ENTRY_SCHEMAS) + "/" + std::string(rules->host) + ".schema.json";
+    Json schema = Json::parse(readFile(file));
+    std::set<std::string> keys, required;
+    for (const kr::HostEntryRule& rule : rules->rules) {
+      keys.insert(std::string(rule.key));
+      if (rule.required) required.insert(std::string(rule.key));
+    }
+    std::set<std::string> schemaKeys;
+    for (const auto& [key, value] : schema.at("properties").items()) schemaKeys.insert(key);
+    EXPECT_EQ(schemaKeys, keys) << file;
+    EXPECT_EQ(std::set<std::string>(schema.at("required").begin(), schema.at("required").end()), required) << file;
+    EXPECT_EQ(schema.at("additionalProperties"), false) << file;
+  }
+}
+
 TEST(PropertyList, ParsesIntoObjects) {
   kr::AutoreleaseScope scope;
-  std::string error;
-  kr::Strong<KRDictionary> list = kr::parsePropertyList(
+  kr::Result<kr::Strong<KRDictionary>> parsed = kr::parsePropertyList(
       R"({"identifier": "a", "name": "A", "kind": "service", "allowsMixedLocalizations": true,
-          "deviceFamilies": [1, 2], "host": {"weight": 1.5, "big": 18446744073709551615, "low": -3}})",
-      &error);
-  ASSERT_TRUE(list) << error;
+          "deviceFamilies": [1, 2], "host": {"weight": 1.5, "big": 18446744073709551615, "low": -3}})");
+  ASSERT_TRUE(parsed) << parsed.error().message();
+  KRDictionary* list = parsed->get();
   EXPECT_EQ(kr::objectCast<KRString>(list->objectForKey(KR_STR("name")))->text(), "A");
   EXPECT_EQ(list->objectForKey(KR_STR("allowsMixedLocalizations")), kr::trueNumber());
   auto* families = kr::objectCast<KRArray>(list->objectForKey(KR_STR("deviceFamilies")));
@@ -248,11 +345,19 @@ TEST(PropertyList, ParsesIntoObjects) {
 }
 
 TEST(PropertyList, RefusesTextThatIsNotAValidList) {
-  std::string error;
-  EXPECT_FALSE(kr::parsePropertyList(R"({"identifier": )", &error));
-  EXPECT_EQ(error.rfind("property list is not valid JSON: ", 0), 0u) << error;
-  EXPECT_FALSE(kr::parsePropertyList(R"({"identifier": "a", "kind": "service"})", &error));
-  EXPECT_EQ(error, "property list lacks \"name\"");
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"identifier": )", "property list is not valid JSON: "},
+      {R"({"identifier": "a", "name": "A", "kind": "service", "host": {"weight": 1e400}})",
+       "property list is not valid JSON: number overflow parsing '1e400'"},
+      {R"({"identifier": "a", "name": "A", "kind": "service", "host": {"weight": -1e400}})",
+       "property list is not valid JSON: number overflow parsing '-1e400'"},
+      {R"({"identifier": "a", "kind": "service"})", "property list lacks \"name\""},
+  };
+  for (const auto& [text, reason] : cases) {
+    kr::Result<kr::Strong<KRDictionary>> list = kr::parsePropertyList(text);
+    ASSERT_FALSE(list) << text;
+    EXPECT_EQ(list.error().message().rfind(reason, 0), 0u) << list.error().message();
+  }
 }
 
 struct EmbeddedCase {
@@ -266,14 +371,13 @@ std::ostream& operator<<(std::ostream& out, const EmbeddedCase& embedded) { retu
 class EmbeddedPropertyList : public testing::TestWithParam<EmbeddedCase> {};
 
 TEST_P(EmbeddedPropertyList, IsReadFromTheProgramFile) {
-  std::string text, error;
-  bool found = kr::readEmbeddedPropertyList(GetParam().file, text, &error);
+  kr::Result<std::string> text = kr::readEmbeddedPropertyList(GetParam().file);
   if (std::string(GetParam().reason).empty()) {
-    ASSERT_TRUE(found) << error;
-    EXPECT_EQ(text, readFile(KR_BUNDLE_DAEMON_INFO));
+    ASSERT_TRUE(text) << text.error().message();
+    EXPECT_EQ(*text, readFile(KR_BUNDLE_DAEMON_INFO));
   } else {
-    EXPECT_FALSE(found);
-    EXPECT_EQ(error, GetParam().file + ": " + GetParam().reason);
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error().message(), GetParam().file + ": " + GetParam().reason);
   }
 }
 
@@ -285,7 +389,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "holds no embedded property list"},
                     EmbeddedCase{"TextFile", KR_BUNDLE_FIXTURES "/Unloadable.bundle/Unloadable",
                                  "is not a 64-bit little-endian ELF file"},
-                    EmbeddedCase{"NoFile", KR_BUNDLE_FIXTURES "/NoSuchProgram", "cannot be read"}),
+                    EmbeddedCase{"NoFile", KR_BUNDLE_FIXTURES "/NoSuchProgram", "does not exist"},
+                    EmbeddedCase{"Folder", KR_BUNDLE_FIXTURES, "is a folder, not a regular file"},
+                    EmbeddedCase{"Fifo", KR_BUNDLE_FIXTURES "/PropertyListIsFifo.bundle/Info.json",
+                                 "is a FIFO, not a regular file"}),
     [](const testing::TestParamInfo<EmbeddedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,11 +17,12 @@ void PrintTo(const EntriesCase& row, std::ostream* out) { *out << row.name; }
 class TileEntries : public testing::TestWithParam<EntriesCase> {};
 
 TEST_P(TileEntries, AreTakenOnlyWithAnApplicationThatIsText) {
-  std::string why = kr::controlpanel::tileChecks().entries(nlohmann::json::parse(GetParam().entries));
+  kr::Result<void> taken = kr::controlpanel::tileChecks().entries(nlohmann::json::parse(GetParam().entries));
   if (GetParam().taken) {
-    EXPECT_EQ(why, "");
+    EXPECT_TRUE(taken) << taken.error().message();
   } else {
-    EXPECT_EQ(why, "property list entry \"host.applicationIdentifier\" must name the app that the tile opens");
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error().message(), "property list entry \"host.applicationIdentifier\" must name the app that the tile opens");
   }
 }
 

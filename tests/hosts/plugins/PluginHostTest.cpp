@@ -42,7 +42,8 @@ class RequirementTest : public testing::TestWithParam<RequirementCase> {};
 TEST_P(RequirementTest, SaysWhatTheClassLacks) {
   const RequirementCase& c = GetParam();
   kr::hosts::ClassRequirement requirement{c.baseClass ? c.baseClass() : nullptr, c.protocol ? c.protocol() : nullptr};
-  EXPECT_EQ(kr::hosts::unmetRequirement(c.cls(), requirement), c.unmet);
+  kr::Result<void> met = kr::hosts::checkRequirement(c.cls(), requirement);
+  EXPECT_EQ(met ? std::string() : met.error().message(), c.unmet);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,13 +94,14 @@ TEST(PluginHost, RunsTheHostsChecksInOrderAndReportsTheirReasons) {
   std::vector<std::string> checked;
   kr::hosts::PluginHost host(
       {}, {.entries =
-               [&](const nlohmann::json& entries) -> std::string {
+               [&](const nlohmann::json& entries) -> kr::Result<void> {
                  checked.push_back("entries");
-                 return entries.contains("commands") ? "" : "no commands";
+                 if (!entries.contains("commands")) return kr::Failure{"", "no commands"};
+                 return {};
                },
-           .loaded = [&](KRBundle*, KRClass* principal) -> std::string {
+           .loaded = [&](KRBundle*, KRClass* principal) -> kr::Result<void> {
              checked.push_back(std::string("loaded ") + principal->name());
-             return "taken by nobody";
+             return kr::Failure{"", "taken by nobody"};
            }});
   host.loadBundles(KR_VOICE_PLUGINS);
   EXPECT_EQ(checked, (std::vector<std::string>{"entries", "loaded ShowPasswordAssistant"}));
@@ -118,14 +120,13 @@ TEST(PluginHost, AMissingFolderHoldsNoBundles) {
 
 TEST(PluginHost, MakesPrincipalObjectsOrSaysWhyNot) {
   kr::AutoreleaseScope scope;
-  kr::hosts::PrincipalObject made = kr::hosts::makePrincipalObject(KR_CLASS_GETTER(AdoptingObject)());
-  ASSERT_TRUE(made.object);
-  EXPECT_EQ(made.object->isa(), KR_CLASS_GETTER(AdoptingObject)());
-  EXPECT_TRUE(made.error.empty());
+  kr::Result<kr::Strong<KRObject>> made = kr::hosts::makePrincipalObject(KR_CLASS_GETTER(AdoptingObject)());
+  ASSERT_TRUE(made);
+  EXPECT_EQ((*made)->isa(), KR_CLASS_GETTER(AdoptingObject)());
   made = kr::hosts::makePrincipalObject(KR_CLASS_GETTER(NullInit)());
-  EXPECT_FALSE(made.object);
-  EXPECT_EQ(made.error, "the principal class PluginHostTestNullInit answered init with null");
-  EXPECT_EQ(kr::hosts::makePrincipalObject(nullptr).error, "there is no principal class");
+  ASSERT_FALSE(made);
+  EXPECT_EQ(made.error().message(), "the principal class PluginHostTestNullInit answered init with null");
+  EXPECT_EQ(kr::hosts::makePrincipalObject(nullptr).error().message(), "there is no principal class");
 }
 
 }  // namespace

@@ -59,7 +59,11 @@ const RefusalCase kRefusals[] = {
     {"NotLoadable", "cannot load executable \"NotLoadable\""},
     {"WrongKind", "is of kind \"extension\", not a plug-in"},
     {"NoCommands", "property list entry \"host\" lacks \"commands\""},
-    {"CommandsNotAMap", "\"host.commands\" must map each command that the bundle serves to its class"},
+    {"PropertyListIsFifo", "property list Info.json: is a FIFO, not a regular file"},
+    {"CommandsNotAMap", "\"host.commands\" must be an object that maps each name to a class name: the commands that "
+                        "the bundle serves, each with its class"},
+    {"UnknownHostEntry", "property list entry \"host\" has the key \"comand\", which the voice-assistant host does "
+                         "not know"},
     {"BadCommandEntry", "property list entry \"host.commands.ShowPassword\" must be a class name"},
     {"UnknownCommand", "serves the unknown command \"ShowWeather\""},
     {"AlreadyServed", "serves \"ShowPassword\", which another bundle serves already"},

@@ -60,16 +60,15 @@ class Timeline {
 
 KRClass* tileClass() {
   static KRClass* const cls = [] {
-    std::string why;
-    kr::Strong<KRBundle> bundle = KRBundle::open(KR_LENS_TILE_BUNDLE, &why);
+    kr::Result<kr::Strong<KRBundle>> bundle = KRBundle::open(KR_LENS_TILE_BUNDLE);
     if (!bundle) {
-      ADD_FAILURE() << why;
+      ADD_FAILURE() << bundle.error().message();
       return static_cast<KRClass*>(nullptr);
     }
     kr::AutoreleaseScope scope;
-    KRClass* principal = kr::send(bundle, sel::principalClass);
-    if (!principal) ADD_FAILURE() << "no principal class: " << bundle->loadError();
-    return principal;
+    kr::Result<KRClass*> principal = (*bundle)->findPrincipalClass();
+    if (!principal) ADD_FAILURE() << "no principal class: " << principal.error().message();
+    return principal.value_or(nullptr);
   }();
   return cls;
 }

@@ -39,17 +39,18 @@ struct Loaded {
 };
 
 Loaded load(const Member& member) {
-  std::string why;
-  kr::Strong<KRBundle> bundle = KRBundle::open(member.bundlePath, &why);
-  if (!bundle) {
-    ADD_FAILURE() << why;
+  kr::Result<kr::Strong<KRBundle>> opened = KRBundle::open(member.bundlePath);
+  if (!opened) {
+    ADD_FAILURE() << opened.error().message();
     return {};
   }
+  KRBundle* bundle = opened->get();
   kr::AutoreleaseScope scope;
   Loaded loaded;
-  loaded.configuration = kr::send(bundle, sel::principalClass);
+  kr::Result<KRClass*> principal = bundle->findPrincipalClass();
+  loaded.configuration = principal.value_or(nullptr);
   loaded.dataSource = kr::send(bundle, sel::classNamed_, KRString::make(member.dataSourceClass).get());
-  if (!loaded.configuration) ADD_FAILURE() << "no principal class: " << bundle->loadError();
+  if (!principal) ADD_FAILURE() << "no principal class: " << principal.error().message();
   return loaded;
 }
 

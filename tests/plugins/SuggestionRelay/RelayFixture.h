@@ -21,11 +21,10 @@ namespace relay_test {
 
 inline KRClass* relayClass() {
   static KRClass* const cls = [] {
-    std::string why;
-    kr::Strong<KRBundle> bundle = KRBundle::open(KR_SUGGESTION_RELAY_BUNDLE, &why);
+    kr::Result<kr::Strong<KRBundle>> bundle = KRBundle::open(KR_SUGGESTION_RELAY_BUNDLE);
     if (!bundle) return static_cast<KRClass*>(nullptr);
     kr::AutoreleaseScope scope;
-    return kr::send(bundle, sel::principalClass);
+    return (*bundle)->findPrincipalClass().value_or(nullptr);
   }();
   return cls;
 }

@@ -40,20 +40,19 @@ namespace {
 
 KRClass* showPasswordAssistantClass() {
   static KRClass* const cls = [] {
-    std::string why;
-    kr::Strong<KRBundle> bundle = KRBundle::open(KR_TAVREL_SHARED_BUNDLE, &why);
+    kr::Result<kr::Strong<KRBundle>> bundle = KRBundle::open(KR_TAVREL_SHARED_BUNDLE);
     if (!bundle) {
-      ADD_FAILURE() << why;
+      ADD_FAILURE() << bundle.error().message();
       return static_cast<KRClass*>(nullptr);
     }
     kr::AutoreleaseScope scope;
-    KRClass* principal = kr::send(bundle, sel::principalClass);
+    kr::Result<KRClass*> principal = (*bundle)->findPrincipalClass();
     if (!principal) {
-      ADD_FAILURE() << "no principal class: " << bundle->loadError();
-      return principal;
+      ADD_FAILURE() << "no principal class: " << principal.error().message();
+      return static_cast<KRClass*>(nullptr);
     }
-    kr::setSuperclass(KR_CLASS_GETTER(NullOpeningAssistant)(), principal);
-    return principal;
+    kr::setSuperclass(KR_CLASS_GETTER(NullOpeningAssistant)(), *principal);
+    return *principal;
   }();
   return cls;
 }

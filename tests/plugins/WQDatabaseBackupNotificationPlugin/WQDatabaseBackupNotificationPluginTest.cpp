@@ -18,11 +18,11 @@ namespace {
 
 kr::Strong<KRObject> makeObserver() {
   static KRClass* const cls = [] {
-    std::string why;
-    kr::Strong<KRBundle> bundle = KRBundle::open(KR_BACKUP_OBSERVER_BUNDLE, &why);
-    if (!bundle) ADD_FAILURE() << why;
+    kr::Result<kr::Strong<KRBundle>> bundle = KRBundle::open(KR_BACKUP_OBSERVER_BUNDLE);
     kr::AutoreleaseScope scope;
-    return bundle ? kr::send(bundle, sel::principalClass) : nullptr;
+    kr::Result<KRClass*> principal = bundle ? (*bundle)->findPrincipalClass() : kr::Result<KRClass*>(bundle.error());
+    if (!principal) ADD_FAILURE() << principal.error().message();
+    return principal.value_or(nullptr);
   }();
   if (!cls) return nullptr;
   kr::Strong<KRObject> allocated = kr::send(cls, sel::alloc);

@@ -107,7 +107,7 @@ void accessibilityTour(kr::tour::Context& tour) {
       tour.say("loaded " + std::filesystem::path(result.bundlePath).filename().string() + ", initialised its glue " +
                result.glueClassName);
     else
-      tour.fail(result.problem);
+      tour.fail(result.loaded.error().message());
   }
   for (const std::string& line : QYValidationManager::sharedInstance(nullptr)->reports())
     tour.say("validation manager: " + line);

@@ -53,12 +53,12 @@ char mainThreadState(pid_t pid) {
 
 void daemonTour(kr::tour::Context& tour) {
   std::filesystem::path program = tour.staging() / "daemon" / "horoland";
-  std::string list, error;
-  if (!kr::readEmbeddedPropertyList(program.string(), list, &error)) {
-    tour.fail("cannot read horoland's embedded property list: " + error);
+  kr::Result<std::string> list = kr::readEmbeddedPropertyList(program.string());
+  if (!list) {
+    tour.fail("cannot read horoland's embedded property list: " + list.error().message());
     return;
   }
-  nlohmann::json info = nlohmann::json::parse(list, nullptr, false);
+  nlohmann::json info = nlohmann::json::parse(*list, nullptr, false);
   tour.say("horoland carries its property list inside its program file: " +
            info.value("identifier", std::string("?")) + ", version " + info.value("version", std::string("?")) +
            ", kind " + info.value("kind", std::string("?")) + " (kr-info " + program.string() + " shows it all)");
