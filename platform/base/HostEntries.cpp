@@ -82,7 +82,8 @@ std::span<const HostEntrySchema* const> platformHostEntrySchemas() {
 
 Result<void> validateHostEntries(const Json& entries, const HostEntrySchema& schema) {
   if (!entries.is_object()) return refuse("property list entry \"host\" must be an object");
-  for (const auto& [key, value] : entries.items()) {
+  for (const auto& item : entries.items()) {
+    const std::string& key = item.key();
     bool known = std::any_of(schema.rules.begin(), schema.rules.end(),
                              [&](const HostEntryRule& rule) { return rule.key == key; });
     if (!known)
