@@ -187,16 +187,15 @@ struct KRURLParser {
   }
 };
 
-kr::Strong<KRURL> KRURL::make(std::string_view text, std::string* error) {
+kr::Result<kr::Strong<KRURL>> KRURL::parse(std::string_view text) {
   kr::Strong<KRURL> url = kr::objectCast<KRURL>(kr::send(KRURL::classObject(), sel::alloc));
   KRURLParser parser{text, {}};
-  if (!parser.parse(*url)) {
-    if (error) *error = parser.error;
-    return nullptr;
-  }
+  if (!parser.parse(*url)) return kr::Failure{std::string(text), parser.error};
   url->text_ = std::string(text);
   return url;
 }
+
+kr::Strong<KRURL> KRURL::make(std::string_view text) { return parse(text).value_or(nullptr); }
 
 kr::Strong<KRURL> KRURL::makeFileURL(std::string_view path) {
   std::string absolute(path);

@@ -18,13 +18,16 @@
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
 #include "runtime/Strong.h"
+#include "support/Result.h"
 
 class KR_EXPORT KRURL : public KRObject {
   KR_OBJECT(KRURL);
 
  public:
-  // Null when `text` is not a URL; `error` then says where and why.
-  static kr::Strong<KRURL> make(std::string_view text, std::string* error = nullptr);
+  // The URL of `text`, or a failure that names the text and says where and why it is not one.
+  static kr::Result<kr::Strong<KRURL>> parse(std::string_view text);
+  // The same, null when `text` is not a URL.
+  static kr::Strong<KRURL> make(std::string_view text);
   // A "file://" URL for `path`; a relative path is taken from the current directory.
   static kr::Strong<KRURL> makeFileURL(std::string_view path);
 

@@ -7,6 +7,7 @@
 #include "runtime/ClassDefinition.h"
 #include "runtime/ProcessLifetime.h"
 #include "runtime/Weak.h"
+#include "support/Diagnostics.h"
 
 // Out of line, so that the class's C++ vtable lives in this library only.
 KZTPasswordManagerURL::~KZTPasswordManagerURL() = default;
@@ -41,14 +42,14 @@ KRURL* passwordManagerURLWithDictionary(KRClass*, KRDictionary* request) {
     std::lock_guard guard(lastSeen().lock);
     lastSeen().dictionary = request;
   }
-  std::string error;
-  std::optional<std::string> text = KZTPasswordManagerURL::textForDictionary(request, &error);
-  kr::Strong<KRURL> url = text ? KRURL::make(*text, &error) : nullptr;
-  if (!url) {
-    std::fprintf(stderr, "KZTPasswordManagerURL passwordManagerURLWithDictionary: %s; no URL is made\n",
-                 error.c_str());
+  kr::Result<std::string> text = KZTPasswordManagerURL::textForDictionary(request);
+  kr::Result<kr::Strong<KRURL>> made = text ? KRURL::parse(*text) : kr::Result<kr::Strong<KRURL>>(text.error());
+  if (!made) {
+    kr::reportDiagnostic("KZTPasswordManagerURL passwordManagerURLWithDictionary: " + made.error().message() +
+                         "; no URL is made");
     return nullptr;
   }
+  kr::Strong<KRURL> url = std::move(*made);
   std::lock_guard guard(lastSeen().lock);
   lastSeen().url = url.get();
   return kr::autorelease(std::move(url));
@@ -56,11 +57,8 @@ KRURL* passwordManagerURLWithDictionary(KRClass*, KRDictionary* request) {
 
 }  // namespace
 
-std::optional<std::string> KZTPasswordManagerURL::textForDictionary(KRDictionary* request, std::string* error) {
-  auto refuse = [&](std::string why) -> std::optional<std::string> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
-  };
+kr::Result<std::string> KZTPasswordManagerURL::textForDictionary(KRDictionary* request) {
+  auto refuse = [](std::string why) { return kr::Failure{"", std::move(why)}; };
   if (!request) return refuse("the request dictionary is null");
   std::string text = kURLPrefix;
   char separator = '?';

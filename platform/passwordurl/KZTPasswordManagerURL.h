@@ -20,14 +20,15 @@
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
 #include "runtime/Strong.h"
+#include "support/Result.h"
 
 class KR_EXPORT KZTPasswordManagerURL : public KRObject {
   KR_OBJECT(KZTPasswordManagerURL);
 
  public:
   ~KZTPasswordManagerURL() override;
-  // The URL text for `request`, or std::nullopt with `error` (when given) saying why.
-  static std::optional<std::string> textForDictionary(KRDictionary* request, std::string* error);
+  // The URL text for `request`, or a failure that says why there is none.
+  static kr::Result<std::string> textForDictionary(KRDictionary* request);
 
   // What the class was last given and last made, read weakly: tests see through these that
   // nothing keeps a request or its URL alive after the caller is done. Null once gone.

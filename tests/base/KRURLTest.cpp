@@ -26,9 +26,9 @@ class ValidURL : public testing::TestWithParam<ValidCase> {};
 
 TEST_P(ValidURL, IsSplitIntoItsParts) {
   const ValidCase& c = GetParam();
-  std::string error;
-  kr::Strong<KRURL> url = KRURL::make(c.text, &error);
-  ASSERT_TRUE(url) << c.text << ": " << error;
+  kr::Result<kr::Strong<KRURL>> parsed = KRURL::parse(c.text);
+  ASSERT_TRUE(parsed) << parsed.error().message();
+  kr::Strong<KRURL> url = *parsed;
   EXPECT_EQ(url->text(), c.text);
   EXPECT_EQ(url->scheme(), c.scheme);
   EXPECT_EQ(url->user(), c.user);
@@ -65,8 +65,9 @@ class InvalidURL : public testing::TestWithParam<InvalidCase> {};
 
 TEST_P(InvalidURL, MakesNoURLAndSaysWhy) {
   const InvalidCase& c = GetParam();
-  std::string error;
-  EXPECT_FALSE(KRURL::make(c.text, &error)) << c.text;
+  kr::Result<kr::Strong<KRURL>> parsed = KRURL::parse(c.text);
+  ASSERT_FALSE(parsed) << c.text;
+  std::string error = parsed.error().reason;
   EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " gave: " << error;
   kr::AutoreleaseScope scope;
   kr::Strong<KRString> text = KRString::make(c.text);

@@ -12,6 +12,7 @@
 #include "runtime/Autorelease.h"
 #include "runtime/RootMessages.h"
 #include "runtime/Weak.h"
+#include "support/Diagnostics.h"
 
 namespace {
 
@@ -114,9 +115,9 @@ TEST(PasswordManagerURL, MakesNoURLForARequestThatIsNotAllStrings) {
        "the value for \"nested\" is a KRDictionary, not a string"},
   };
   for (const Case& c : cases) {
-    testing::internal::CaptureStderr();
+    kr::DiagnosticRecorder diagnostics;
     KRURL* url = urlFor(c.request);
-    std::string diagnostic = testing::internal::GetCapturedStderr();
+    std::string diagnostic = diagnostics.text();
     EXPECT_EQ(url, nullptr) << c.name;
     EXPECT_NE(diagnostic.find("KZTPasswordManagerURL"), std::string::npos) << diagnostic;
     EXPECT_NE(diagnostic.find(c.reason), std::string::npos) << c.name << ": " << diagnostic;
