@@ -135,8 +135,8 @@ bool QYValidationManager::installSafeCategory(KRString* overrideClassName, bool 
                             " is left unchanged");
   if (!canInteractWithTargetClass) return refuse(name, "it may not interact with its target class");
 
-  std::string problem;
-  if (!kr::accessibility::installSafeCategoryClass(overrideClass, target, &problem)) return refuse(name, problem);
+  kr::Result<void> installed = kr::accessibility::installSafeCategoryClass(overrideClass, target);
+  if (!installed) return refuse(name, installed.error().reason);
   reportLine("installed " + name + " onto " + targetName->text(), false);
   return true;
 }

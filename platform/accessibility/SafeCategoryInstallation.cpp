@@ -23,10 +23,7 @@ Installations& installations() {
   return *instance;
 }
 
-bool refuse(std::string* problem, std::string reason) {
-  if (problem) *problem = std::move(reason);
-  return false;
-}
+kr::Failure refuse(std::string reason) { return kr::Failure{"", std::move(reason)}; }
 
 std::optional<MethodDescription> ownMethod(const std::vector<MethodDescription>& methods, Selector selector) {
   for (const MethodDescription& method : methods)
@@ -40,31 +37,31 @@ std::string intermediateBaseName(std::string_view overrideClassName) {
   return "__" + std::string(overrideClassName) + "_super";
 }
 
-bool installSafeCategoryClass(KRClass* overrideClass, KRClass* target, std::string* problem) {
-  if (!overrideClass || !target) return refuse(problem, "no override class or no target class given");
+kr::Result<void> installSafeCategoryClass(KRClass* overrideClass, KRClass* target) {
+  if (!overrideClass || !target) return refuse("no override class or no target class given");
   Installations& done = installations();
   std::lock_guard guard(done.lock);
   const std::string overrideName = overrideClass->name();
   KRClass* intermediate = overrideClass->superclass();
   KRClass* safeCategory = VTAccessibilitySafeCategory::classObject();
   if (!intermediate || intermediate->name() != intermediateBaseName(overrideName))
-    return refuse(problem, overrideName + " does not derive from its intermediate base " + intermediateBaseName(overrideName));
+    return refuse(overrideName + " does not derive from its intermediate base " + intermediateBaseName(overrideName));
   if (std::find(done.installed.begin(), done.installed.end(), overrideClass) != done.installed.end())
-    return refuse(problem, overrideName + " is already installed");
+    return refuse(overrideName + " is already installed");
   if (intermediate->superclass() != safeCategory)
-    return refuse(problem, intermediate->name() + std::string(" does not derive from VTAccessibilitySafeCategory"));
+    return refuse(intermediate->name() + std::string(" does not derive from VTAccessibilitySafeCategory"));
   if (!kr::ownMethods(intermediate).empty() || !kr::ownInstanceVariables(intermediate).empty())
-    return refuse(problem, intermediate->name() + std::string(" has members of its own"));
+    return refuse(intermediate->name() + std::string(" has members of its own"));
   if (target->isSubclassOfClass(safeCategory))
-    return refuse(problem, std::string(target->name()) + " is an override class, not a target class");
+    return refuse(std::string(target->name()) + " is an override class, not a target class");
   KRClass* targetBase = target->superclass();
-  if (!targetBase) return refuse(problem, std::string(target->name()) + " is a root class");
+  if (!targetBase) return refuse(std::string(target->name()) + " is a root class");
 
   const std::vector<MethodDescription> overrides = kr::ownMethods(overrideClass);
   for (const MethodDescription& method : overrides) {
     auto answering = kr::findMethod(target, method.selector);
     if (answering && answering->types != method.types)
-      return refuse(problem, overrideName + " answers '" + method.selector->name + "' with signature \"" + method.types +
+      return refuse(overrideName + " answers '" + method.selector->name + "' with signature \"" + method.types +
                                  "\", " + target->name() + " with \"" + answering->types + "\"");
   }
 
@@ -79,7 +76,7 @@ bool installSafeCategoryClass(KRClass* overrideClass, KRClass* target, std::stri
   for (const MethodDescription& method : overrides)
     kr::setMethod(target, method.selector, method.implementation, method.types);
   done.installed.push_back(overrideClass);
-  return true;
+  return {};
 }
 
 }  // namespace kr::accessibility

@@ -26,15 +26,15 @@
 #include <string_view>
 
 #include "runtime/KRClass.h"
+#include "support/Result.h"
 
 namespace kr::accessibility {
 
 // "__" + the override class's name + "_super".
 KR_EXPORT std::string intermediateBaseName(std::string_view overrideClassName);
 
-// Installs `overrideClass` onto `target`. On refusal changes nothing, answers false and sets
-// `problem` (when given) to the reason, e.g. "CQScreenshotsWindowAccessibility is already
-// installed".
-KR_EXPORT bool installSafeCategoryClass(KRClass* overrideClass, KRClass* target, std::string* problem);
+// Installs `overrideClass` onto `target`. On refusal changes nothing and answers a failure whose
+// reason says why, e.g. "CQScreenshotsWindowAccessibility is already installed".
+KR_EXPORT kr::Result<void> installSafeCategoryClass(KRClass* overrideClass, KRClass* target);
 
 }  // namespace kr::accessibility

@@ -68,10 +68,10 @@ namespace {
 class InstalledOverride : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string problem;
-    installed = kr::accessibility::installSafeCategoryClass(KR_CLASS_GETTER(InstallTargetCellAccessibility)(),
-                                                             InstallTargetCell::classObject(), &problem);
-    EXPECT_EQ(problem, "");
+    kr::Result<void> done = kr::accessibility::installSafeCategoryClass(KR_CLASS_GETTER(InstallTargetCellAccessibility)(),
+                                                                         InstallTargetCell::classObject());
+    installed = done.has_value();
+    EXPECT_TRUE(done) << done.error().message();
   }
 
   void SetUp() override {
@@ -122,10 +122,10 @@ TEST_F(InstalledOverride, IntermediateBaseHoldsTheTargetsOwnImplementationsOnly)
 }
 
 TEST_F(InstalledOverride, SecondInstallationIsRefusedAndChangesNothing) {
-  std::string problem;
-  EXPECT_FALSE(kr::accessibility::installSafeCategoryClass(KR_CLASS_GETTER(InstallTargetCellAccessibility)(),
-                                                           InstallTargetCell::classObject(), &problem));
-  EXPECT_EQ(problem, "InstallTargetCellAccessibility is already installed");
+  kr::Result<void> again = kr::accessibility::installSafeCategoryClass(KR_CLASS_GETTER(InstallTargetCellAccessibility)(),
+                                                                        InstallTargetCell::classObject());
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().message(), "InstallTargetCellAccessibility is already installed");
   EXPECT_EQ(kr::send(cell, sel::accessibilityTraits), kTargetOwnTrait | kOverrideTrait);
 }
 
@@ -206,9 +206,9 @@ TEST_P(InstallationRefusal, IsReportedAndLeavesTargetAndOverrideUnchanged) {
   std::vector<std::string> targetBefore = ownMethodNames(target);
   KRClass* intermediateBaseBefore = overrideClass && overrideClass->superclass() ? overrideClass->superclass()->superclass() : nullptr;
 
-  std::string problem;
-  EXPECT_FALSE(kr::accessibility::installSafeCategoryClass(overrideClass, target, &problem));
-  EXPECT_EQ(problem, c.problem);
+  kr::Result<void> installed = kr::accessibility::installSafeCategoryClass(overrideClass, target);
+  ASSERT_FALSE(installed);
+  EXPECT_EQ(installed.error().message(), c.problem);
   EXPECT_EQ(ownMethodNames(target), targetBefore);
   if (overrideClass && overrideClass->superclass()) {
     EXPECT_EQ(overrideClass->superclass()->superclass(), intermediateBaseBefore);
