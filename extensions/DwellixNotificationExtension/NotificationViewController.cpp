@@ -8,7 +8,7 @@
 #include "system/Log.h"
 #include "usagereport/GVWeeklyReportViewController.h"
 
-void NotificationViewController::viewDidLoad() { kr::sendSuper(this, classObject(), sel::viewDidLoad); }
+void NotificationViewController::viewDidLoad() { kr::sendSuper(this, sel::viewDidLoad); }
 
 void NotificationViewController::didReceiveNotification(HQNotification* notification) {
   // The request and the content are borrowed only until the dictionary has been read.

@@ -211,6 +211,11 @@ consteval ClassMember declaredProperty(PropertyMember property) {
   }
 
 #define KR_TYPED_CLASS(Name, Visibility, Super, ...)                                                     \
+  static_assert(::kr::detail::declaresObjectClass<Name>,                                                 \
+                "KR_CLASS(" #Name ", ...): open the class body of " #Name " with KR_OBJECT(" #Name ")");       \
+  static_assert(std::is_same_v<::kr::detail::ObjectBaseOf<Name>, Super>,                                  \
+                "KR_CLASS(" #Name ", " #Super ", ...): " #Super " is not the C++ base class of " #Name       \
+                "; name the class that " #Name " derives from, or derive " #Name " from " #Super);             \
   KR_CLASS_DEFINITION(Name, #Name, Visibility, &Super::classObject, &::kr::detail::Construct<Name>::make, \
                       __VA_ARGS__)                                                                        \
   [[maybe_unused]] KRClass* Name::classObject() { return kr_class_##Name(); }                              \

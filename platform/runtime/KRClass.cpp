@@ -118,14 +118,19 @@ struct ClassRealizer {
       data.methodPositions.emplace(data.methods[i].selector->index, i);  // the first of duplicates answers
   }
 
-  static KRImp resolveLocked(const KRClass* cls, Selector selector, const KRClass** owner = nullptr) {
+  static const MethodRecord* resolveRecordLocked(const KRClass* cls, Selector selector, const KRClass** owner = nullptr) {
     for (const KRClass* c = cls; c; c = c->superclass()) {
       if (const MethodRecord* method = ownMethodLocked(c, selector)) {
         if (owner) *owner = c;
-        return method->implementation;
+        return method;
       }
     }
     return nullptr;
+  }
+
+  static KRImp resolveLocked(const KRClass* cls, Selector selector, const KRClass** owner = nullptr) {
+    const MethodRecord* method = resolveRecordLocked(cls, selector, owner);
+    return method ? method->implementation : nullptr;
   }
 
   // Fills one slot in place, first giving the class a table of its own.
@@ -251,12 +256,32 @@ KRClass* realizeClass(const ClassDescription& description, ClassStorage& classSt
   return ClassRealizer::realize(description, classStorage, metaclassStorage);
 }
 
+namespace {
+
+// A send whose declared types differ from the method's would call it with the wrong arguments
+// or read the wrong result: stop before the call.
+[[noreturn]] void typeMismatch(const KRClass* cls, const MessageName& message, const std::string& methodTypes) {
+  std::fprintf(stderr,
+               "type mismatch: %s %s%s '%s' was registered with type encoding \"%s\" but is sent with \"%s\"\n",
+               cls->isMetaclass() ? "class" : "instance of", cls->name(), cls->isMetaclass() ? ", class method" : ", method",
+               message.name(), methodTypes.c_str(), message.types());
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace
+
+// The slow path of every send, taken once per class and method name until a method change
+// clears the cached answer: the one place where the message's types meet the method's.
 KRImp lookUpSlow(KRClass* cls, const MessageName& message) {
   Selector selector = message.selector();
   std::lock_guard guard(runtime().lock);
-  KRImp implementation = ClassRealizer::resolveLocked(cls, selector);
-  if (implementation) ClassRealizer::cacheLocked(cls, selector->index, implementation);
-  return implementation;
+  const MethodRecord* method = ClassRealizer::resolveRecordLocked(cls, selector);
+  if (!method) return nullptr;
+  if (method->types != message.types()) [[unlikely]]
+    typeMismatch(cls, message, method->types);
+  ClassRealizer::cacheLocked(cls, selector->index, method->implementation);
+  return method->implementation;
 }
 
 std::size_t dispatchTableBytes(const KRClass* cls) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "runtime/Export.h"
@@ -28,24 +29,38 @@ KR_EXPORT void destroyObject(KRObject* object);
 // Declares the class's runtime identity; put it first in the class body.
 // It also declares the class's anchor, its first virtual function, which KR_CLASS defines: the
 // class's vtable and type information then live in its own library alone, and a library that
-// uses an exported platform class never carries (and exports) a copy of them.
-#define KR_OBJECT(Name)                              \
- public:                                             \
-  static KRClass* classObject();                     \
-  static constexpr const char* kClassName = #Name;   \
-                                                     \
- private:                                            \
-  void krClassAnchor() override;                     \
-  template <class>                                   \
+// uses an exported platform class never carries (and exports) a copy of them. The friend
+// krNearestObjectBase lets KR_CLASS find the class's C++ base among the declared classes (see
+// kr::detail::ObjectBaseOf), so that the class cannot be registered under another base.
+#define KR_OBJECT(Name)                                                                     \
+ public:                                                                                    \
+  static KRClass* classObject();                                                            \
+  static constexpr const char* kClassName = #Name;                                          \
+  using KRDeclaredClass = Name;                                                             \
+                                                                                            \
+ private:                                                                                   \
+  void krClassAnchor() override;                                                            \
+  template <class Derived>                                                                  \
+    requires(!std::is_same_v<Derived, Name>)                                                \
+  friend constexpr std::type_identity<Name> krNearestObjectBase(Derived*, const Name*) {    \
+    return {};                                                                              \
+  }                                                                                         \
+  template <class>                                                                          \
   friend struct ::kr::detail::Construct
 
 class KR_EXPORT KRObject {
  public:
   static KRClass* classObject();
   static constexpr const char* kClassName = "KRObject";
+  using KRDeclaredClass = KRObject;
 
  private:
   virtual void krClassAnchor();
+  template <class Derived>
+    requires(!std::is_same_v<Derived, KRObject>)
+  friend constexpr std::type_identity<KRObject> krNearestObjectBase(Derived*, const KRObject*) {
+    return {};
+  }
   template <class>
   friend struct ::kr::detail::Construct;
 
@@ -93,6 +108,18 @@ inline uint32_t strongCount(const KRObject* object) {
 }
 
 namespace detail {
+
+// The nearest class above T that opens with KR_OBJECT: T's base in the object model. Each
+// declared class contributes a krNearestObjectBase(Derived*, const Itself*) for every class
+// but itself; overload resolution prefers the conversion to the nearest base.
+template <class T>
+using ObjectBaseOf =
+    typename decltype(krNearestObjectBase(static_cast<T*>(nullptr), static_cast<T*>(nullptr)))::type;
+
+// True when T itself opens with KR_OBJECT (and so has a class object of its own).
+template <class T>
+inline constexpr bool declaresObjectClass = std::is_same_v<typename T::KRDeclaredClass, std::remove_cv_t<T>>;
+
 template <class T>
 struct Construct {
   static KRObject* make(KRClass* cls) {

@@ -6,8 +6,10 @@
 // does not implement the method is a programming error: the process stops with a diagnostic
 // that names the class and the method.
 //
-// kr::sendSuper(self, ThisClass, ...) starts the search at ThisClass's base class: the way a
-// method calls the implementation it overrides.
+// kr::sendSuper(self, sel::name_, ...) starts the search at the base class of self's declared
+// class (the class of the method that calls it): the way a method calls the implementation it
+// overrides. Methods whose class has no C++ type of its own, and class methods, name the class:
+// kr::sendSuper(self, KR_CLASS_GETTER(Name)(), ...), kr::sendSuper(self, Name::classObject()->metaclass(), ...).
 #pragma once
 
 #include <type_traits>
@@ -74,6 +76,23 @@ inline R send(const Receiver& receiver, const Message<R(A..., ...)>& message, Ar
     return detail::zeroResult<R>();
   KRImp imp = detail::implementationForSend(self, message);
   return reinterpret_cast<R (*)(KRObject*, A..., ...)>(imp)(self, std::forward<Arguments>(arguments)...);
+}
+
+// Calls the implementation that the base class chain of Self (the receiver's declared type, a
+// class that opens with KR_OBJECT) has for the message. Pass the method's own receiver, typed
+// as its class: `this` in a member function, `self` in a method written as a free function.
+template <class Self, class R, class... A>
+inline R sendSuper(Self* self, const Message<R(A...)>& message, std::type_identity_t<A>... arguments) {
+  static_assert(std::is_base_of_v<KRObject, Self> && detail::declaresObjectClass<std::remove_cv_t<Self>>,
+                "kr::sendSuper(self, message): self must point to the method's own class, one that opens with "
+                "KR_OBJECT; otherwise name the class: kr::sendSuper(self, ThisClass::classObject(), message)");
+  KRObject* receiver = detail::receiverPointer(self);
+  if (!receiver) [[unlikely]]
+    return detail::zeroResult<R>();
+  KRImp imp = detail::lookUpSuper(std::remove_cv_t<Self>::classObject(), message);
+  if (!imp) [[unlikely]]
+    detail::unrecognizedMessage(receiver, message);
+  return reinterpret_cast<R (*)(KRObject*, A...)>(imp)(receiver, std::forward<A>(arguments)...);
 }
 
 // Calls the implementation that `thisClass`'s base class chain has for the message. For a class

@@ -25,7 +25,7 @@ KRSize GVWeeklyReportViewController::preferredSizeForData(const KRObject* data) 
 }
 
 KRObject* GVWeeklyReportViewController::initWithData(KRObject* data) {
-  KRObject* self = kr::sendSuper(this, classObject(), sel::init);
+  KRObject* self = kr::sendSuper(this, sel::init);
   if (!self) return nullptr;
   data_ = data;
   kr::send(this, sel::setPreferredContentSize_, preferredSizeForData(data));

@@ -27,7 +27,7 @@ struct HJSettingShowPasswordMethods {
   }
 
   static KRObject* initWithDictionary(HJSettingShowPassword* self, KRDictionary* form) {
-    if (!kr::sendSuper(self, HJSettingShowPassword::classObject(), sel::init)) return nullptr;
+    if (!kr::sendSuper(self, sel::init)) return nullptr;
     if (!form) return self;
     bool good = read(form, "spokenAppOrWebsiteName", self->spokenAppOrWebsiteName_) &&
                 read(form, "appOrWebsiteName", self->appOrWebsiteName_) &&

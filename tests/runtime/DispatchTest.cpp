@@ -34,7 +34,7 @@ class Dog : public Animal {
 
  public:
   int32_t legCount() { return 4; }
-  int32_t lineage() { return 10 + kr::sendSuper(this, Dog::classObject(), sel::lineage); }
+  int32_t lineage() { return 10 + kr::sendSuper(this, sel::lineage); }
   static int32_t speciesCode(KRClass* self) {
     return 200 + kr::sendSuper(self, Dog::classObject()->metaclass(), sel::speciesCode);
   }
@@ -44,7 +44,7 @@ class Puppy : public Dog {
   KR_OBJECT(Puppy);
 
  public:
-  int32_t lineage() { return 100 + kr::sendSuper(this, Puppy::classObject(), sel::lineage); }
+  int32_t lineage() { return 100 + kr::sendSuper(this, sel::lineage); }
 };
 
 bool heavierThan(Animal* self, KRObject* other, double margin) {

@@ -128,6 +128,7 @@ TEST(MessageToNull, YieldsZeroForEveryFormOfNullReceiver) {
   EXPECT_EQ(kr::send(nullptr, sel::nullTestInt32), 0);
   EXPECT_EQ(kr::send(static_cast<KRClass*>(nullptr), sel::alloc).get(), nullptr);
   EXPECT_EQ(kr::sendSuper(emptyPointer, NullTestAnswerer::classObject(), sel::hash), 0u);
+  EXPECT_EQ(kr::sendSuper(emptyPointer, sel::hash), 0u);
 }
 
 }  // namespace

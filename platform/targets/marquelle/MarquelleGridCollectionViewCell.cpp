@@ -8,7 +8,7 @@ struct MarquelleGridCollectionViewCellMembers {
   static constexpr auto titleLabel = &MarquelleGridCollectionViewCell::titleLabel_;
 
   static KRObject* init(MarquelleGridCollectionViewCell* self) {
-    if (!kr::sendSuper(self, MarquelleGridCollectionViewCell::classObject(), sel::init)) return nullptr;
+    if (!kr::sendSuper(self, sel::init)) return nullptr;
     self->titleLabel_ = kr::create<VTLabel>();
     return self;
   }

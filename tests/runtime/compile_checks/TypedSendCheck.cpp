@@ -21,6 +21,15 @@ KR_CLASS(CheckedThing, KRObject, kr::instanceMethod<&CheckedThing::scaledAsDoubl
 KR_CLASS(CheckedThing, KRObject, kr::instanceMethod<&CheckedThing::scaled>(sel::checkScaled_))
 #endif
 
+class CheckedPart : public CheckedThing {
+  KR_OBJECT(CheckedPart);
+};
+#if defined(KR_CHECK_REGISTERED_UNDER_ANOTHER_BASE)
+KR_CLASS(CheckedPart, KRObject)
+#else
+KR_CLASS(CheckedPart, CheckedThing)
+#endif
+
 int32_t use(CheckedThing* thing, KRString* text) {
 #if defined(KR_CHECK_WELL_TYPED)
   KRClass* cls = kr::send(thing, sel::class_);
@@ -36,6 +45,8 @@ int32_t use(CheckedThing* thing, KRString* text) {
   KRString* result = kr::send(thing, sel::checkScaled_, 2);
   return result ? 1 : 0;
 #elif defined(KR_CHECK_METHOD_SIGNATURE_DIFFERS)
+  return text ? 1 : 0;
+#elif defined(KR_CHECK_REGISTERED_UNDER_ANOTHER_BASE)
   return text ? 1 : 0;
 #elif defined(KR_CHECK_POINTER_FROM_TEMPORARY)
   KRString* s = KRString::make("x");
