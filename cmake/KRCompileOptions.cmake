@@ -1,5 +1,9 @@
 # Warnings as errors everywhere, and the sanitizer set chosen by KR_SANITIZE.
 add_compile_options(-Wall -Wextra -Werror -Wno-unused-parameter)
+# clang checks the lock annotations of runtime/ThreadSafety.h.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-Wthread-safety)
+endif()
 
 if(KR_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -8,6 +8,7 @@
 #include "runtime/ClassDefinition.h"
 #include "runtime/Introspection.h"
 #include "runtime/RootMessages.h"
+#include "runtime/ThreadSafety.h"
 
 namespace {
 
@@ -25,49 +26,49 @@ QYValidationManager* QYValidationManager::sharedInstance(KRClass*) {
 }
 
 void QYValidationManager::setValidationTargetName(KRString* name) {
-  std::lock_guard guard(stateLock_);
+  kr::MutexLock guard(stateLock_);
   validationTargetName_ = name;
 }
 
 void QYValidationManager::setOverrideProcessName(KRString* name) {
-  std::lock_guard guard(stateLock_);
+  kr::MutexLock guard(stateLock_);
   overrideProcessName_ = name;
 }
 
 void QYValidationManager::setDebugBuild(bool debugBuild) {
-  std::lock_guard guard(stateLock_);
+  kr::MutexLock guard(stateLock_);
   debugBuild_ = debugBuild;
 }
 
 kr::Strong<KRString> QYValidationManager::validationTargetName() const {
-  std::lock_guard guard(stateLock_);
+  kr::MutexLock guard(stateLock_);
   return validationTargetName_;
 }
 
 kr::Strong<KRString> QYValidationManager::overrideProcessName() const {
-  std::lock_guard guard(stateLock_);
+  kr::MutexLock guard(stateLock_);
   return overrideProcessName_;
 }
 
 bool QYValidationManager::isDebugBuild() const {
-  std::lock_guard guard(stateLock_);
+  kr::MutexLock guard(stateLock_);
   return debugBuild_;
 }
 
 bool QYValidationManager::shouldPerformValidationChecks() const {
-  std::lock_guard guard(stateLock_);
+  kr::MutexLock guard(stateLock_);
   return validationTargetName_ && overrideProcessName_;
 }
 
 std::vector<std::string> QYValidationManager::reports() const {
-  std::lock_guard guard(stateLock_);
+  kr::MutexLock guard(stateLock_);
   return reports_;
 }
 
 void QYValidationManager::reportLine(const std::string& what, bool problem) {
   std::string line;
   {
-    std::lock_guard guard(stateLock_);
+    kr::MutexLock guard(stateLock_);
     line = (validationTargetName_ ? validationTargetName_->text() : std::string("(no validation target)")) + ": " + what;
     reports_.push_back(line);
   }
@@ -81,7 +82,7 @@ bool QYValidationManager::refuse(const std::string& overrideName, const std::str
 
 bool QYValidationManager::performValidations(QYValidationHandler* validations, QYValidationHandler* preValidation,
                                              QYValidationHandler* postValidation, QYInstallationHandler* installation) {
-  std::lock_guard run(runLock_);
+  kr::MutexLock run(runLock_);
   if (preValidation && !(*preValidation)(this)) {
     reportLine("validation checks declined for the process " + quoted(overrideProcessName().get()) + "; nothing installed");
     return false;

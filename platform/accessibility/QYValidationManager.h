@@ -31,6 +31,7 @@
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
 #include "runtime/Strong.h"
+#include "runtime/ThreadSafety.h"
 
 class QYValidationManager;
 
@@ -67,12 +68,12 @@ class KR_EXPORT QYValidationManager : public KRObject {
   void reportLine(const std::string& what, bool problem = true);
   bool refuse(const std::string& overrideName, const std::string& reason);
 
-  mutable std::mutex stateLock_;
-  kr::Strong<KRString> validationTargetName_;  // guarded by stateLock_
-  kr::Strong<KRString> overrideProcessName_;   // guarded by stateLock_
-  bool debugBuild_ = false;                    // guarded by stateLock_
-  std::vector<std::string> reports_;           // guarded by stateLock_
-  std::mutex runLock_;
+  mutable kr::Mutex stateLock_;
+  kr::Strong<KRString> validationTargetName_ KR_GUARDED_BY(stateLock_);
+  kr::Strong<KRString> overrideProcessName_ KR_GUARDED_BY(stateLock_);
+  bool debugBuild_ KR_GUARDED_BY(stateLock_) = false;
+  std::vector<std::string> reports_ KR_GUARDED_BY(stateLock_);
+  kr::Mutex runLock_;
 };
 
 KR_MESSAGE(sharedInstance, "sharedInstance", QYValidationManager*());

@@ -22,6 +22,7 @@
 #include "base/KRString.h"
 #include "base/PropertyList.h"
 #include "base/StringTables.h"
+#include "runtime/ThreadSafety.h"
 #include "support/Diagnostics.h"
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
@@ -90,7 +91,7 @@ struct KRBundle::State {
   std::string executableEntry;  // as the property list gives it; empty for an embedded list
   std::string developmentRegion;
   // The property list as platform objects, made on first request: most hosts never ask.
-  kr::Strong<KRDictionary> info;  // guarded by infoOnce
+  kr::Strong<KRDictionary> info;  // written once, under infoOnce
   kr::OnceToken infoOnce;
   kr::Strong<KRString> identifier;
   kr::Strong<KRString> path;
@@ -98,8 +99,8 @@ struct KRBundle::State {
 
   // Set once the executable is mapped (or is the running program); never cleared.
   std::atomic<const void*> image{nullptr};
-  mutable std::mutex loadLock;
-  std::optional<kr::Failure> loadFailure;  // guarded by loadLock; why the last load failed
+  mutable kr::Mutex loadLock;
+  std::optional<kr::Failure> loadFailure;  // guarded by loadLock (written by a helper lambda, which the analysis cannot follow); why the last load failed
 
   kr::StringTables strings;
 };
@@ -109,8 +110,8 @@ struct KRBundle::State {
 namespace {
 
 struct Registry {
-  std::mutex lock;
-  std::map<std::string, kr::Strong<KRBundle>> bundles;  // guarded by lock
+  kr::Mutex lock;
+  std::map<std::string, kr::Strong<KRBundle>> bundles KR_GUARDED_BY(lock);
 };
 
 Registry& registry() {
@@ -175,7 +176,7 @@ struct KR_HIDDEN BundleAccess {
     if (stat(folder->c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return refuse("is not a folder");
 
     Registry& shared = registry();
-    std::lock_guard guard(shared.lock);
+    kr::MutexLock guard(shared.lock);
     if (auto found = shared.bundles.find(*folder); found != shared.bundles.end()) return found->second;
 
     // Info.json keeps to the rule of the executable: a regular file inside the folder.
@@ -226,7 +227,7 @@ struct KR_HIDDEN BundleAccess {
   static kr::Result<void> loadExecutable(KRBundle* self) {
     KRBundle::State& state = *self->state_;
     if (state.image.load(std::memory_order_acquire)) return {};
-    std::lock_guard guard(state.loadLock);
+    kr::MutexLock guard(state.loadLock);
     if (state.image.load(std::memory_order_acquire)) return {};
     auto refuse = [&](std::string why) {
       state.loadFailure = kr::Failure{self->path_, "cannot load executable " + inQuotes(state.executableEntry) + ": " + why};
@@ -257,7 +258,7 @@ struct KR_HIDDEN BundleAccess {
     if (image == imageOfProgram()) return "the program " + inQuotes(runningProgramFile());
     {
       Registry& shared = registry();
-      std::lock_guard guard(shared.lock);
+      kr::MutexLock guard(shared.lock);
       for (const auto& [folder, bundle] : shared.bundles)
         if (bundle->state_->image.load(std::memory_order_acquire) == image) return "the bundle " + inQuotes(folder);
     }
@@ -312,7 +313,7 @@ struct KR_HIDDEN BundleAccess {
     std::vector<kr::Strong<KRBundle>> bundles;
     {
       Registry& shared = registry();
-      std::lock_guard guard(shared.lock);
+      kr::MutexLock guard(shared.lock);
       for (const auto& [folder, bundle] : shared.bundles) bundles.push_back(bundle);
     }
     for (const kr::Strong<KRBundle>& bundle : bundles) {

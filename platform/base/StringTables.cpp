@@ -6,6 +6,7 @@
 #include "base/KRString.h"
 #include "base/FileContents.h"
 #include "base/PropertyList.h"
+#include "runtime/ThreadSafety.h"
 #include "support/Diagnostics.h"
 
 namespace kr {
@@ -23,12 +24,12 @@ KRString* StringTables::find(std::string_view language, std::string_view table, 
   std::pair<std::string, std::string> name{std::string(language), std::string(table)};
   std::shared_ptr<const Table> found;
   {
-    std::lock_guard guard(lock_);
+    kr::MutexLock guard(lock_);
     if (auto at = tables_.find(name); at != tables_.end()) found = at->second;
   }
   if (!found) {
     std::shared_ptr<const Table> fresh = read(language, table);
-    std::lock_guard guard(lock_);
+    kr::MutexLock guard(lock_);
     found = tables_.try_emplace(std::move(name), std::move(fresh)).first->second;
   }
   if (found->problem && !found->reported.exchange(true)) reportDiagnostic("KRBundle: " + found->problem->message());

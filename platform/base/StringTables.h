@@ -17,6 +17,7 @@
 
 #include "runtime/Export.h"
 #include "runtime/Strong.h"
+#include "runtime/ThreadSafety.h"
 #include "support/Result.h"
 
 class KRString;
@@ -42,8 +43,8 @@ class KR_HIDDEN StringTables {
   std::shared_ptr<const Table> read(std::string_view language, std::string_view table) const;
 
   const std::string bundlePath_;
-  std::mutex lock_;
-  std::map<std::pair<std::string, std::string>, std::shared_ptr<const Table>> tables_;  // guarded by lock_
+  kr::Mutex lock_;
+  std::map<std::pair<std::string, std::string>, std::shared_ptr<const Table>> tables_ KR_GUARDED_BY(lock_);
 };
 
 }  // namespace kr

@@ -6,15 +6,16 @@
 #include "extensions/ExtensionPoint.h"
 #include "extensions/RequestMethod.h"
 #include "runtime/ProcessLifetime.h"
+#include "runtime/ThreadSafety.h"
 
 namespace kr {
 
 namespace {
 
 struct Registries {
-  std::mutex lock;
-  std::deque<RequestMethod> methods;  // guarded by lock; a deque, so that found entries never move
-  std::deque<ExtensionPoint> points;  // guarded by lock
+  kr::Mutex lock;
+  std::deque<RequestMethod> methods KR_GUARDED_BY(lock);  // a deque, so that found entries never move
+  std::deque<ExtensionPoint> points KR_GUARDED_BY(lock);
 };
 
 Registries& registries() {
@@ -26,7 +27,7 @@ Registries& registries() {
 
 void registerRequestMethod(const RequestMethod& method) {
   Registries& all = registries();
-  std::lock_guard guard(all.lock);
+  kr::MutexLock guard(all.lock);
   for (const RequestMethod& existing : all.methods)
     if (existing.target == method.target && std::string_view(existing.message->name()) == method.message->name())
       return;
@@ -35,7 +36,7 @@ void registerRequestMethod(const RequestMethod& method) {
 
 const RequestMethod* findRequestMethod(std::string_view name, RequestTarget target) {
   Registries& all = registries();
-  std::lock_guard guard(all.lock);
+  kr::MutexLock guard(all.lock);
   for (const RequestMethod& method : all.methods)
     if (method.target == target && name == method.message->name()) return &method;
   return nullptr;
@@ -43,7 +44,7 @@ const RequestMethod* findRequestMethod(std::string_view name, RequestTarget targ
 
 void registerExtensionPoint(const ExtensionPoint& point) {
   Registries& all = registries();
-  std::lock_guard guard(all.lock);
+  kr::MutexLock guard(all.lock);
   for (const ExtensionPoint& existing : all.points) {
     if (std::string_view(existing.name) == point.name) {
       std::fprintf(stderr, "extension point \"%s\" is registered twice; the first registration stands\n", point.name);
@@ -55,7 +56,7 @@ void registerExtensionPoint(const ExtensionPoint& point) {
 
 const ExtensionPoint* findExtensionPoint(std::string_view name) {
   Registries& all = registries();
-  std::lock_guard guard(all.lock);
+  kr::MutexLock guard(all.lock);
   for (const ExtensionPoint& point : all.points)
     if (name == point.name) return &point;
   return nullptr;

@@ -13,6 +13,7 @@
 #include "base/KRError.h"
 #include "base/KRNumber.h"
 #include "base/KRString.h"
+#include "runtime/ThreadSafety.h"
 #include "system/Effect.h"
 #include "runtime/Introspection.h"
 #include "runtime/ProcessLifetime.h"
@@ -23,8 +24,8 @@ namespace kr {
 namespace {
 
 struct KindRegistry {
-  std::mutex lock;
-  std::deque<ObjectKind> kinds;  // guarded by lock; a deque, so that found entries never move
+  kr::Mutex lock;
+  std::deque<ObjectKind> kinds KR_GUARDED_BY(lock);  // a deque, so that found entries never move
 };
 
 KindRegistry& kindRegistry() {
@@ -320,7 +321,7 @@ nlohmann::json ValueWriter::writeDictionary(const KRObject* object) {
 
 void registerObjectKind(const ObjectKind& kind) {
   KindRegistry& registry = kindRegistry();
-  std::lock_guard guard(registry.lock);
+  kr::MutexLock guard(registry.lock);
   for (const ObjectKind& existing : registry.kinds) {
     if (std::string_view(existing.name) == kind.name) {
       std::fprintf(stderr, "object kind \"%s\" is registered twice; the first registration stands\n", kind.name);
@@ -332,7 +333,7 @@ void registerObjectKind(const ObjectKind& kind) {
 
 const ObjectKind* findObjectKind(std::string_view name) {
   KindRegistry& registry = kindRegistry();
-  std::lock_guard guard(registry.lock);
+  kr::MutexLock guard(registry.lock);
   for (const ObjectKind& kind : registry.kinds)
     if (name == kind.name) return &kind;
   return nullptr;
@@ -340,7 +341,7 @@ const ObjectKind* findObjectKind(std::string_view name) {
 
 const ObjectKind* objectKindForClass(const KRClass* cls) {
   KindRegistry& registry = kindRegistry();
-  std::lock_guard guard(registry.lock);
+  kr::MutexLock guard(registry.lock);
   for (const KRClass* c = cls; c; c = c->superclass())
     for (const ObjectKind& kind : registry.kinds)
       if (kind.encodedClass && kind.encodedClass() == c) return &kind;
@@ -349,7 +350,7 @@ const ObjectKind* objectKindForClass(const KRClass* cls) {
 
 std::vector<std::string> objectKindNames() {
   KindRegistry& registry = kindRegistry();
-  std::lock_guard guard(registry.lock);
+  kr::MutexLock guard(registry.lock);
   std::vector<std::string> names;
   for (const ObjectKind& kind : registry.kinds) names.emplace_back(kind.name);
   return names;
@@ -359,8 +360,8 @@ std::vector<std::string> objectKindNames() {
 namespace {
 
 struct DescribableClasses {
-  std::mutex lock;
-  std::vector<KRClass*> classes;  // guarded by lock
+  kr::Mutex lock;
+  std::vector<KRClass*> classes KR_GUARDED_BY(lock);
 };
 
 DescribableClasses& describableClasses() {
@@ -370,7 +371,7 @@ DescribableClasses& describableClasses() {
 
 bool isDescribable(const KRClass* cls) {
   DescribableClasses& allowed = describableClasses();
-  std::lock_guard guard(allowed.lock);
+  kr::MutexLock guard(allowed.lock);
   for (const KRClass* c : allowed.classes)
     if (cls->isSubclassOfClass(c)) return true;
   return false;
@@ -387,7 +388,7 @@ std::string setterName(const std::string& property) {
 
 void allowInstanceDescriptions(KRClass* cls) {
   DescribableClasses& allowed = describableClasses();
-  std::lock_guard guard(allowed.lock);
+  kr::MutexLock guard(allowed.lock);
   allowed.classes.push_back(cls);
 }
 

@@ -54,7 +54,7 @@ class Statement {
   long long number(int column) const { return sqlite3_column_int64(statement_, column); }
 
  private:
-  sqlite3* database_;
+  [[maybe_unused]] sqlite3* database_;
   sqlite3_stmt* statement_ = nullptr;
 };
 

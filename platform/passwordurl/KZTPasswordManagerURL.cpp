@@ -6,6 +6,7 @@
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/ProcessLifetime.h"
+#include "runtime/ThreadSafety.h"
 #include "runtime/Weak.h"
 #include "support/Diagnostics.h"
 
@@ -25,7 +26,7 @@ constexpr const char* kURLPrefix = "passwords://list";
 
 // The last request and URL, guarded by `lock` because any thread may make URLs.
 struct LastSeen {
-  std::mutex lock;
+  kr::Mutex lock;
   kr::Weak<KRDictionary> dictionary;
   kr::Weak<KRURL> url;
 };
@@ -39,7 +40,7 @@ const char* describeClass(KRObject* object) { return object ? object->isa()->nam
 
 KRURL* passwordManagerURLWithDictionary(KRClass*, KRDictionary* request) {
   {
-    std::lock_guard guard(lastSeen().lock);
+    kr::MutexLock guard(lastSeen().lock);
     lastSeen().dictionary = request;
   }
   kr::Result<std::string> text = KZTPasswordManagerURL::textForDictionary(request);
@@ -50,7 +51,7 @@ KRURL* passwordManagerURLWithDictionary(KRClass*, KRDictionary* request) {
     return nullptr;
   }
   kr::Strong<KRURL> url = std::move(*made);
-  std::lock_guard guard(lastSeen().lock);
+  kr::MutexLock guard(lastSeen().lock);
   lastSeen().url = url.get();
   return kr::autorelease(std::move(url));
 }
@@ -78,12 +79,12 @@ kr::Result<std::string> KZTPasswordManagerURL::textForDictionary(KRDictionary* r
 }
 
 kr::Strong<KRDictionary> KZTPasswordManagerURL::lastDictionaryReceived() {
-  std::lock_guard guard(lastSeen().lock);
+  kr::MutexLock guard(lastSeen().lock);
   return lastSeen().dictionary.load();
 }
 
 kr::Strong<KRURL> KZTPasswordManagerURL::lastURLMade() {
-  std::lock_guard guard(lastSeen().lock);
+  kr::MutexLock guard(lastSeen().lock);
   return lastSeen().url.load();
 }
 

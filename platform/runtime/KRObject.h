@@ -35,7 +35,7 @@ KR_EXPORT void destroyObject(KRObject* object);
 #define KR_OBJECT(Name)                                                                     \
  public:                                                                                    \
   static KRClass* classObject();                                                            \
-  static constexpr const char* kClassName = #Name;                                          \
+  [[maybe_unused]] static constexpr const char* kClassName = #Name;                         \
   using KRDeclaredClass = Name;                                                             \
                                                                                             \
  private:                                                                                   \

@@ -6,12 +6,13 @@
 
 #include "runtime/ClassDefinition.h"
 #include "runtime/ProcessLifetime.h"
+#include "runtime/ThreadSafety.h"
 
 namespace kr {
 namespace {
 
 struct ProtocolRegistry {
-  std::mutex lock;
+  kr::Mutex lock;
   std::unordered_map<std::string, KRProtocol*> byName;
 };
 
@@ -41,14 +42,14 @@ KRProtocol* detail::realizeProtocol(const char* name, const ProtocolMember* memb
     protocol->methods_.push_back(std::move(method));
   }
   ProtocolRegistry& registry = protocolRegistry();
-  std::lock_guard guard(registry.lock);
+  kr::MutexLock guard(registry.lock);
   registry.byName.emplace(name, protocol);
   return protocol;
 }
 
 KRProtocol* lookUpProtocol(std::string_view name) {
   ProtocolRegistry& registry = protocolRegistry();
-  std::lock_guard guard(registry.lock);
+  kr::MutexLock guard(registry.lock);
   auto found = registry.byName.find(std::string(name));
   return found == registry.byName.end() ? nullptr : found->second;
 }

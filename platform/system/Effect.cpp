@@ -6,6 +6,7 @@
 
 #include "runtime/KRClass.h"
 #include "runtime/ProcessLifetime.h"
+#include "runtime/ThreadSafety.h"
 #include "runtime/Weak.h"
 
 namespace kr {
@@ -17,10 +18,10 @@ std::atomic<int> effectObserverCount{0};
 namespace {
 
 struct EffectStream {
-  std::mutex lock;
-  uint64_t nextSequence = 1;                                      // guarded by lock
-  uint64_t nextObserverNumber = 1;                                // guarded by lock
-  std::vector<std::pair<uint64_t, EffectObserver>> observers;     // guarded by lock
+  kr::Mutex lock;
+  uint64_t nextSequence KR_GUARDED_BY(lock) = 1;
+  uint64_t nextObserverNumber KR_GUARDED_BY(lock) = 1;
+  std::vector<std::pair<uint64_t, EffectObserver>> observers KR_GUARDED_BY(lock);
 };
 
 // Never destroyed: threads may still post while the process exits.
@@ -36,10 +37,10 @@ struct ObjectIds {
     // address, so an address and its id always name the same object.
     Weak<KRObject> memory;
   };
-  std::mutex lock;
-  uint64_t nextId = 1;                                  // guarded by lock
-  uint64_t insertionsSinceSweep = 0;                    // guarded by lock
-  std::unordered_map<const KRObject*, Entry> entries;  // guarded by lock
+  kr::Mutex lock;
+  uint64_t nextId KR_GUARDED_BY(lock) = 1;
+  uint64_t insertionsSinceSweep KR_GUARDED_BY(lock) = 0;
+  std::unordered_map<const KRObject*, Entry> entries KR_GUARDED_BY(lock);
 };
 
 ObjectIds& objectIds() {
@@ -51,7 +52,7 @@ ObjectIds& objectIds() {
 
 void detail::postEffectNow(std::string_view kind, nlohmann::json details) {
   EffectStream& effects = stream();
-  std::lock_guard guard(effects.lock);
+  kr::MutexLock guard(effects.lock);
   if (effects.observers.empty()) return;
   Effect effect{effects.nextSequence++, std::string(kind),
                 details.is_object() ? std::move(details) : nlohmann::json::object()};
@@ -60,7 +61,7 @@ void detail::postEffectNow(std::string_view kind, nlohmann::json details) {
 
 uint64_t addEffectObserver(EffectObserver observer) {
   EffectStream& effects = stream();
-  std::lock_guard guard(effects.lock);
+  kr::MutexLock guard(effects.lock);
   uint64_t number = effects.nextObserverNumber++;
   effects.observers.emplace_back(number, std::move(observer));
   detail::effectObserverCount.fetch_add(1, std::memory_order_release);
@@ -69,7 +70,7 @@ uint64_t addEffectObserver(EffectObserver observer) {
 
 void removeEffectObserver(uint64_t observerNumber) {
   EffectStream& effects = stream();
-  std::lock_guard guard(effects.lock);
+  kr::MutexLock guard(effects.lock);
   auto removed = std::remove_if(effects.observers.begin(), effects.observers.end(),
                                 [&](auto& entry) { return entry.first == observerNumber; });
   if (removed == effects.observers.end()) return;
@@ -82,7 +83,7 @@ nlohmann::json objectReference(const KRObject* object) {
   ObjectIds& ids = objectIds();
   uint64_t id;
   {
-    std::lock_guard guard(ids.lock);
+    kr::MutexLock guard(ids.lock);
     auto found = ids.entries.find(object);
     if (found != ids.entries.end()) {
       id = found->second.id;
@@ -101,7 +102,7 @@ nlohmann::json objectReference(const KRObject* object) {
 
 EffectRecorder::EffectRecorder() {
   observer_ = addEffectObserver([this](const Effect& effect) {
-    std::lock_guard guard(lock_);
+    kr::MutexLock guard(lock_);
     effects_.push_back(effect);
   });
 }
@@ -109,12 +110,12 @@ EffectRecorder::EffectRecorder() {
 EffectRecorder::~EffectRecorder() { removeEffectObserver(observer_); }
 
 std::vector<Effect> EffectRecorder::effects() const {
-  std::lock_guard guard(lock_);
+  kr::MutexLock guard(lock_);
   return effects_;
 }
 
 std::vector<Effect> EffectRecorder::effectsOfKind(std::string_view kind) const {
-  std::lock_guard guard(lock_);
+  kr::MutexLock guard(lock_);
   std::vector<Effect> matching;
   for (const Effect& effect : effects_)
     if (effect.kind == kind) matching.push_back(effect);
@@ -122,14 +123,14 @@ std::vector<Effect> EffectRecorder::effectsOfKind(std::string_view kind) const {
 }
 
 std::vector<std::string> EffectRecorder::kinds() const {
-  std::lock_guard guard(lock_);
+  kr::MutexLock guard(lock_);
   std::vector<std::string> kinds;
   for (const Effect& effect : effects_) kinds.push_back(effect.kind);
   return kinds;
 }
 
 void EffectRecorder::clear() {
-  std::lock_guard guard(lock_);
+  kr::MutexLock guard(lock_);
   effects_.clear();
 }
 

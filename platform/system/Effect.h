@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/Export.h"
+#include "runtime/ThreadSafety.h"
 
 class KRObject;
 
@@ -78,8 +79,8 @@ class KR_EXPORT EffectRecorder {
   void clear();
 
  private:
-  mutable std::mutex lock_;
-  std::vector<Effect> effects_;  // guarded by lock_
+  mutable kr::Mutex lock_;
+  std::vector<Effect> effects_ KR_GUARDED_BY(lock_);
   uint64_t observer_ = 0;
 };
 

@@ -12,16 +12,17 @@
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"
+#include "runtime/ThreadSafety.h"
 
 namespace kr::detail {
 
 struct KR_HIDDEN WorkerPool {
   KRQueue* queue = nullptr;
-  std::mutex mutex;
-  std::condition_variable workArrived;
-  std::deque<Strong<KRClosure<void()>>> items;  // guarded by mutex
-  unsigned workers = 0;                          // guarded by mutex
-  unsigned idle = 0;                             // guarded by mutex
+  Mutex mutex;
+  std::condition_variable_any workArrived;
+  std::deque<Strong<KRClosure<void()>>> items KR_GUARDED_BY(mutex);
+  unsigned workers KR_GUARDED_BY(mutex) = 0;
+  unsigned idle KR_GUARDED_BY(mutex) = 0;
 };
 
 }  // namespace kr::detail
@@ -41,13 +42,15 @@ void runWorker(WorkerPool* pool) {
   char name[16];
   std::snprintf(name, sizeof name, "queue.prio%+ld", pool->queue->priority());
   pthread_setname_np(pthread_self(), name);
-  std::unique_lock lock(pool->mutex);
+  kr::MutexLock lock(pool->mutex);
   while (true) {
     if (pool->items.empty()) {
       ++pool->idle;
-      bool arrived = pool->workArrived.wait_for(lock, kIdleTimeBeforeWorkerEnds, [&] { return !pool->items.empty(); });
+      auto giveUpAt = std::chrono::steady_clock::now() + kIdleTimeBeforeWorkerEnds;
+      while (pool->items.empty() && pool->workArrived.wait_until(lock, giveUpAt) != std::cv_status::timeout) {
+      }
       --pool->idle;
-      if (!arrived) break;
+      if (pool->items.empty()) break;
     }
     kr::Strong<KRClosure<void()>> work = std::move(pool->items.front());
     pool->items.pop_front();
@@ -109,7 +112,7 @@ void queueAsync(KRQueue* queue, KRClosure<void()>* work) {
     return;
   }
   WorkerPool* pool = KRQueueMaker::poolOf(queue);
-  std::unique_lock lock(pool->mutex);
+  kr::MutexLock lock(pool->mutex);
   pool->items.emplace_back(work);
   // A new worker when more items wait than idle workers can take; two items submitted at once
   // must not both count on the same idle worker.

@@ -37,7 +37,7 @@ struct HJSettingShowPasswordMethods {
   }
 
   static KRDictionary* dictionary(HJSettingShowPassword* self) {
-    kr::Strong<KRMutableDictionary> form = HJCommand::baseDictionary(self);
+    kr::Strong<KRMutableDictionary> form = HJSettingShowPassword::baseDictionary(self);
     auto store = [&](KRObject* value, const char* key) {
       if (value) form->setObjectForKeyedSubscript(value, kr::constantString(key));
     };
@@ -45,7 +45,7 @@ struct HJSettingShowPasswordMethods {
     store(self->appOrWebsiteName_, "appOrWebsiteName");
     store(self->appBundleId_, "appBundleId");
     store(self->shouldPromptForAuthentication_, "shouldPromptForAuthentication");
-    return HJCommand::finishDictionary(form);
+    return HJSettingShowPassword::finishDictionary(form);
   }
 
   // Without a service helper of its own: the command performed with none.
