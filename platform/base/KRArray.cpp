@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/Check.h"
+#include "support/Diagnostics.h"
 #include "base/Copying.h"
 #include "base/Describe.h"
 #include "base/KRString.h"
@@ -19,8 +21,8 @@ kr::Strong<KRArray> allocateArray() {
 }
 
 void refuseNullEntry(const char* maker, std::size_t count, std::size_t index) {
-  std::fprintf(stderr, "KRArray %s entry %zu of %zu is null; an array cannot hold null, so no array is made\n",
-               maker, index, count);
+  kr::reportDiagnostic(std::string("KRArray ") + maker + " entry " + std::to_string(index) + " of " +
+                       std::to_string(count) + " is null; an array cannot hold null, so no array is made");
 }
 
 }  // namespace
@@ -52,12 +54,8 @@ kr::Strong<KRArray> KRArray::make(const std::vector<kr::Strong<KRObject>>& objec
 }
 
 KRObject* KRArray::objectAtIndex(uint64_t index) const {
-  if (index >= objects_.size()) {
-    std::fprintf(stderr, "KRArray objectAtIndex: index %" PRIu64 " is beyond the end of an array of %zu\n", index,
-                 objects_.size());
-    std::fflush(stderr);
-    std::abort();
-  }
+  KR_CHECK(index < objects_.size(), "KRArray objectAtIndex: index " + std::to_string(index) +
+                                        " is beyond the end of an array of " + std::to_string(objects_.size()));
   return objects_[index].get();
 }
 

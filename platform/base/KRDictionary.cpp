@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "support/Diagnostics.h"
 #include "base/Copying.h"
 #include "base/Describe.h"
 #include "base/KRArray.h"
@@ -19,8 +20,9 @@ struct KRDictionaryBuilder {
                                         std::span<KRObject* const> values) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
       if (!keys[i] || !values[i]) {
-        std::fprintf(stderr, "%s %s the %s of entry %zu of %zu is null; no dictionary is made\n", cls->name(), maker,
-                     keys[i] ? "value" : "key", i, keys.size());
+        kr::reportDiagnostic(std::string(cls->name()) + " " + maker + " the " + (keys[i] ? "value" : "key") +
+                             " of entry " + std::to_string(i) + " of " + std::to_string(keys.size()) +
+                             " is null; no dictionary is made");
         return nullptr;
       }
     }
@@ -47,8 +49,8 @@ kr::Strong<KRDictionary> KRDictionary::make(std::initializer_list<std::pair<KROb
 
 kr::Strong<KRDictionary> KRDictionary::make(std::span<KRObject* const> keys, std::span<KRObject* const> values) {
   if (keys.size() != values.size()) {
-    std::fprintf(stderr, "KRDictionary make: %zu keys but %zu values; no dictionary is made\n", keys.size(),
-                 values.size());
+    kr::reportDiagnostic("KRDictionary make: " + std::to_string(keys.size()) + " keys but " +
+                         std::to_string(values.size()) + " values; no dictionary is made");
     return nullptr;
   }
   return KRDictionaryBuilder::build(KRDictionary::classObject(), "make:", keys, values);
@@ -150,8 +152,8 @@ KRDictionary* dictionaryWithObjectsForKeysCount(KRClass* cls, KRObject* const* v
                                                 uint64_t count) {
   if (count == 0) return emptyDictionaryOfClass(cls);
   if (!values || !keys) {
-    std::fprintf(stderr, "%s dictionaryWithObjects:forKeys:count: no list of %s for a count of %" PRIu64 "\n",
-                 cls->name(), values ? "keys" : "objects", count);
+    kr::reportDiagnostic(std::string(cls->name()) + " dictionaryWithObjects:forKeys:count: no list of " +
+                         (values ? "keys" : "objects") + " for a count of " + std::to_string(count));
     return nullptr;
   }
   kr::Strong<KRDictionary> dictionary = KRDictionaryBuilder::build(

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/Diagnostics.h"
 #include "base/Describe.h"
 #include "base/KRDictionary.h"
 #include "base/KRString.h"
@@ -15,8 +16,8 @@ KRString* const KRUnderlyingErrorKey = kr::constantString("KRUnderlyingError");
 
 kr::Strong<KRError> KRError::make(KRString* domain, int64_t code, KRDictionary* userInfo) {
   if (!domain) {
-    std::fprintf(stderr, "KRError errorWithDomain:code:userInfo: no domain for the error of code %lld; no error is made\n",
-                 static_cast<long long>(code));
+    kr::reportDiagnostic("KRError errorWithDomain:code:userInfo: no domain for the error of code " +
+                         std::to_string(code) + "; no error is made");
     return nullptr;
   }
   kr::Strong<KRError> error = kr::objectCast<KRError>(kr::send(KRError::classObject(), sel::alloc));

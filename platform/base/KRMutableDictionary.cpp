@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "support/Diagnostics.h"
 #include "base/Describe.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"
@@ -10,8 +11,8 @@ kr::Strong<KRMutableDictionary> KRMutableDictionary::make() { return kr::create<
 
 void KRMutableDictionary::setObjectForKey(KRObject* object, KRObject* key) {
   if (!key || !object) {
-    std::fprintf(stderr, "KRMutableDictionary setObject:forKey: the %s is null (key %s); the dictionary is unchanged\n",
-                 key ? "object" : "key", kr::describe(key).c_str());
+    kr::reportDiagnostic(std::string("KRMutableDictionary setObject:forKey: the ") + (key ? "object" : "key") +
+                         " is null (key " + kr::describe(key) + "); the dictionary is unchanged");
     return;
   }
   storeEntry(key, object);
@@ -19,7 +20,7 @@ void KRMutableDictionary::setObjectForKey(KRObject* object, KRObject* key) {
 
 void KRMutableDictionary::setObjectForKeyedSubscript(KRObject* object, KRObject* key) {
   if (!key) {
-    std::fprintf(stderr, "KRMutableDictionary setObject:forKeyedSubscript: the key is null; the dictionary is unchanged\n");
+    kr::reportDiagnostic("KRMutableDictionary setObject:forKeyedSubscript: the key is null; the dictionary is unchanged");
     return;
   }
   if (object)
