@@ -91,7 +91,7 @@ class HorolandProgram : public ::testing::Test {
 
   // A script that returns `results` one after the other and checks each slice's arguments.
   SliceScript resultsInTurn(std::vector<int32_t> results) {
-    return {[this, results](const SliceCall& call) {
+    return {[results](const SliceCall& call) {
               EXPECT_EQ(call.mode, kZBRunLoopDefaultMode);
               EXPECT_EQ(call.seconds, 10.0);
               EXPECT_FALSE(call.returnAfterSourceHandled);
