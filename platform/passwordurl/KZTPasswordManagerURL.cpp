@@ -10,9 +10,6 @@
 #include "runtime/Weak.h"
 #include "support/Diagnostics.h"
 
-// Out of line, so that the class's C++ vtable lives in this library only.
-KZTPasswordManagerURL::~KZTPasswordManagerURL() = default;
-
 KRString* const KZTPasswordManagerURLSenderKey = kr::constantString("sender");
 KRString* const KZTPasswordManagerURLSearchQueryKey = kr::constantString("query");
 KRString* const KZTPasswordManagerURLSearchBundleIdentifierKey = kr::constantString("bundleIdentifier");

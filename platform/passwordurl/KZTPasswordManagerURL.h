@@ -26,7 +26,6 @@ class KR_EXPORT KZTPasswordManagerURL : public KRObject {
   KR_OBJECT(KZTPasswordManagerURL);
 
  public:
-  ~KZTPasswordManagerURL() override;
   // The URL text for `request`, or a failure that says why there is none.
   static kr::Result<std::string> textForDictionary(KRDictionary* request);
 

@@ -7,9 +7,6 @@
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"
 
-// Out of line, so that the class's C++ vtable lives in this library only.
-HJCommand::~HJCommand() = default;
-
 kr::Strong<KRMutableDictionary> HJCommand::baseDictionary(KRObject* command) {
   kr::Strong<KRMutableDictionary> form = kr::create<KRMutableDictionary>();
   form->setObjectForKeyedSubscript(KRString::make(command->isa()->name()).get(), KR_STR("class"));

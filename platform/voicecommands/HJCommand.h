@@ -17,7 +17,6 @@ class KR_EXPORT HJCommand : public KRObject {
   KR_OBJECT(HJCommand);
 
  public:
-  ~HJCommand() override;
   // The dictionary form, handed back autoreleased.
   KRDictionary* dictionary();
 

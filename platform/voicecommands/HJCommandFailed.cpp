@@ -5,9 +5,6 @@
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"
 
-// Out of line, so that the class's C++ vtable lives in this library only.
-HJCommandFailed::~HJCommandFailed() = default;
-
 struct HJCommandFailedMaker {
   static HJCommandFailed* commandFailedWithReason(KRClass*, KRString* reason) {
     kr::Strong<HJCommandFailed> command = kr::create<HJCommandFailed>();

@@ -13,7 +13,6 @@ class KR_EXPORT HJCommandFailed : public HJCommand {
   KR_OBJECT(HJCommandFailed);
 
  public:
-  ~HJCommandFailed() override;
   KRString* reason() const { return reason_; }
   KRDictionary* dictionary();
 

@@ -4,9 +4,6 @@
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"
 
-// Out of line, so that the class's C++ vtable lives in this library only.
-HJCommandSucceeded::~HJCommandSucceeded() = default;
-
 namespace {
 
 HJCommandSucceeded* commandSucceeded(KRClass*) { return kr::autorelease(kr::create<HJCommandSucceeded>()); }

@@ -9,9 +9,6 @@
 class KR_EXPORT HJCommandSucceeded : public HJCommand {
   KR_OBJECT(HJCommandSucceeded);
 
- public:
-  ~HJCommandSucceeded() override;
-
  protected:
   HJCommandSucceeded() = default;
 };

@@ -8,9 +8,6 @@
 #include "runtime/RootMessages.h"
 #include "voicecommands/HJCommandFailed.h"
 
-// Out of line, so that the class's C++ vtable lives in this library only.
-HJSettingShowPassword::~HJSettingShowPassword() = default;
-
 struct HJSettingShowPasswordMethods {
   // Reads one value of the dictionary form; false (with the reason on standard error) when it
   // is there but not of the value's class.

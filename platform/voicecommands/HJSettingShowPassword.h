@@ -20,7 +20,6 @@ class KR_EXPORT HJSettingShowPassword : public HJCommand {
   KR_OBJECT(HJSettingShowPassword);
 
  public:
-  ~HJSettingShowPassword() override;
   KRString* spokenAppOrWebsiteName() const { return spokenAppOrWebsiteName_; }
   KRString* appOrWebsiteName() const { return appOrWebsiteName_; }
   KRString* appBundleId() const { return appBundleId_; }

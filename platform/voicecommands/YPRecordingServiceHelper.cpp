@@ -3,9 +3,6 @@
 #include "base/KRURL.h"
 #include "runtime/ClassDefinition.h"
 
-// Out of line, so that the class's C++ vtable lives in this library only.
-YPRecordingServiceHelper::~YPRecordingServiceHelper() = default;
-
 bool YPRecordingServiceHelper::openSensitiveURL(KRURL* url) {
   requestedURLs_.push_back(url ? url->text() : "(null)");
   return !refusesToOpen_;

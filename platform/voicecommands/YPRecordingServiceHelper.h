@@ -16,7 +16,6 @@ class KR_EXPORT YPRecordingServiceHelper : public KRObject {
   KR_OBJECT(YPRecordingServiceHelper);
 
  public:
-  ~YPRecordingServiceHelper() override;
   bool openSensitiveURL(KRURL* url);
 
   // The texts of the URLs asked for, oldest first; "(null)" stands for a null URL.
