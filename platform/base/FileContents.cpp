@@ -62,6 +62,22 @@ Result<std::string> readOpen(int descriptor, std::string_view subject, uint64_t 
 // anything. It does not change how a regular file reads.
 constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
+// One name, no folder in it: not empty, no '/', not "." or "..".
+bool isPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+// Reads the file at `real`, a path that holds no link; O_NOFOLLOW refuses one put in place of
+// its last part since. `relative` names the file in failures.
+Result<std::string> openAndRead(const std::string& real, std::string_view relative, uint64_t largest) {
+  int descriptor = ::open(real.c_str(), kOpenFlags | O_NOFOLLOW);
+  if (descriptor < 0) {
+    if (errno == ELOOP) return Failure{std::string(relative), "was replaced by a link while it was read"};
+    return systemFailure(relative, errno);
+  }
+  return readOpen(descriptor, relative, largest);
+}
+
 }  // namespace
 
 std::string sizeInWords(uint64_t bytes) {
@@ -82,6 +98,9 @@ Result<std::string> readFileInside(std::string_view folder, std::string_view rel
   std::string candidate = std::string(folder) + "/" + std::string(relative);
   struct stat status;
   if (::lstat(candidate.c_str(), &status) != 0) return systemFailure(relative, errno);
+  // A plain file name in the canonical folder that is no link is its own real path: nothing
+  // is left to resolve, and openAndRead still refuses a link put in its place since.
+  if (!S_ISLNK(status.st_mode) && isPlainName(relative)) return openAndRead(candidate, relative, largest);
   char resolved[PATH_MAX];
   if (!::realpath(candidate.c_str(), resolved)) {
     if (errno == ENOENT) return Failure{std::string(relative), "is a link to nothing"};
@@ -90,13 +109,7 @@ Result<std::string> readFileInside(std::string_view folder, std::string_view rel
   std::string real(resolved);
   if (!real.starts_with(std::string(folder) + "/"))
     return Failure{std::string(relative), "resolves to " + inQuotes(real) + ", outside " + inQuotes(folder)};
-  // The real path holds no link; O_NOFOLLOW refuses one put in place of its last part since.
-  int descriptor = ::open(real.c_str(), kOpenFlags | O_NOFOLLOW);
-  if (descriptor < 0) {
-    if (errno == ELOOP) return Failure{std::string(relative), "was replaced by a link while it was read"};
-    return systemFailure(relative, errno);
-  }
-  return readOpen(descriptor, relative, largest);
+  return openAndRead(real, relative, largest);
 }
 
 }  // namespace kr

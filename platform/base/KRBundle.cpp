@@ -151,13 +151,19 @@ struct KR_HIDDEN BundleAccess {
   }
 
   // The real path of the executable `entry`, when it names a regular file inside `folder`. A
-  // failure's reason reads "executable \"<entry>\" <why>".
+  // failure's reason reads "executable \"<entry>\" <why>". `folder` is canonical and `entry` a
+  // plain file name (validatePropertyList), so an entry that is not a link is its own real path
+  // and its lstat tells what it is; only a link needs resolving.
   static kr::Result<std::string> resolveExecutable(const std::string& folder, const std::string& entry) {
     auto refuse = [&](std::string why) { return kr::Failure{"", "executable " + inQuotes(entry) + " " + why}; };
     std::string candidate = folder + "/" + entry;
     struct stat status;
     if (lstat(candidate.c_str(), &status) != 0)
       return refuse(errno == ENOENT ? "is missing" : std::string("cannot be read: ") + std::strerror(errno));
+    if (!S_ISLNK(status.st_mode)) {
+      if (!S_ISREG(status.st_mode)) return refuse("is not a regular file");
+      return candidate;
+    }
     std::optional<std::string> resolved = canonicalPath(candidate);
     if (!resolved) return refuse("is a link to nothing");
     if (!resolved->starts_with(folder + "/"))
