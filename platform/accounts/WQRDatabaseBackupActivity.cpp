@@ -7,21 +7,13 @@
 
 namespace {
 KRLog* backupLog() {
-  static KRLog* const log = [] {
-    KRLog* made = kr::logCreate("com.quorvane.accounts", "backup").leak();
-    kr::makeImmortal(made);
-    return made;
-  }();
+  static KRLog* const log = kr::immortal(kr::logCreate("com.quorvane.accounts", "backup"));
   return log;
 }
 }  // namespace
 
 WQRDatabaseBackupActivity* WQRDatabaseBackupActivity::sharedActivity(KRClass*) {
-  static WQRDatabaseBackupActivity* const shared = [] {
-    WQRDatabaseBackupActivity* made = kr::create<WQRDatabaseBackupActivity>().leak();
-    kr::makeImmortal(made);
-    return made;
-  }();
+  static WQRDatabaseBackupActivity* const shared = kr::immortal(kr::create<WQRDatabaseBackupActivity>());
   return shared;
 }
 

@@ -34,7 +34,7 @@ GXAttachmentItem* attachmentWithPath(KRClass*, KRString* path) {
 kr::Strong<GXAttachmentItem> GXAttachmentItem::make(KRString* path) {
   if (!path) return nullptr;
   kr::Strong<KRObject> object = kr::send(GXAttachmentItem::classObject(), sel::alloc);
-  kr::Strong<GXAttachmentItem> item(kr::adopt, static_cast<GXAttachmentItem*>(object.leak()));
+  kr::Strong<GXAttachmentItem> item = kr::objectCast<GXAttachmentItem>(std::move(object));
   item->path_ = path;
   const std::string& text = path->text();
   std::size_t slash = text.find_last_of('/');

@@ -6,7 +6,7 @@
 
 kr::Strong<PVIntentResponse> PVIntentResponse::make(Code code, KRString* summary) {
   kr::Strong<KRObject> object = kr::send(PVIntentResponse::classObject(), sel::alloc);
-  kr::Strong<PVIntentResponse> response(kr::adopt, static_cast<PVIntentResponse*>(object.leak()));
+  kr::Strong<PVIntentResponse> response = kr::objectCast<PVIntentResponse>(std::move(object));
   response->code_ = code;
   response->summary_ = summary;
   return response;

@@ -29,7 +29,7 @@ std::size_t argumentCount(std::string_view name) { return static_cast<std::size_
 
 kr::Strong<KRTunnixInterface> KRTunnixInterface::make(std::string protocolName, std::vector<kr::InterfaceMethod> methods) {
   kr::Strong<KRObject> object = kr::send(KRTunnixInterface::classObject(), sel::alloc);
-  kr::Strong<KRTunnixInterface> interface(kr::adopt, static_cast<KRTunnixInterface*>(object.leak()));
+  kr::Strong<KRTunnixInterface> interface = kr::objectCast<KRTunnixInterface>(std::move(object));
   interface->protocolName_ = std::move(protocolName);
   interface->methods_ = std::move(methods);
   return interface;

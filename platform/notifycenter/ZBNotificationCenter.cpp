@@ -21,11 +21,7 @@
 namespace {
 
 KRLog* centerLog() {
-  static KRLog* const log = [] {
-    KRLog* made = kr::logCreate("com.quorvane.notifycenter", "bus").leak();
-    kr::makeImmortal(made);
-    return made;
-  }();
+  static KRLog* const log = kr::immortal(kr::logCreate("com.quorvane.notifycenter", "bus"));
   return log;
 }
 
@@ -177,11 +173,7 @@ void startListening(CenterState& center) {
 }  // namespace
 
 ZBNotificationCenter* ZBNotificationCenterGetOskelNotifyCenter() {
-  static ZBNotificationCenter* const center = [] {
-    ZBNotificationCenter* made = kr::create<ZBNotificationCenter>().leak();
-    kr::makeImmortal(made);
-    return made;
-  }();
+  static ZBNotificationCenter* const center = kr::immortal(kr::create<ZBNotificationCenter>());
   return center;
 }
 

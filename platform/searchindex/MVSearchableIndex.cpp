@@ -6,7 +6,7 @@
 
 kr::Strong<MVSearchableIndex> MVSearchableIndex::make(KRString* name) {
   kr::Strong<KRObject> object = kr::send(MVSearchableIndex::classObject(), sel::alloc);
-  kr::Strong<MVSearchableIndex> index(kr::adopt, static_cast<MVSearchableIndex*>(object.leak()));
+  kr::Strong<MVSearchableIndex> index = kr::objectCast<MVSearchableIndex>(std::move(object));
   index->name_ = name;
   return index;
 }
