@@ -29,7 +29,7 @@ KRTunnixInterface* TunnixExtensionInterface::extensionInterface(KRClass*) {
   kr::runOnce(extensionInterfaceToken, [] {
     kr::Strong<KRTunnixInterface> built(kr::send(KRTunnixInterface::classObject(), sel::interfaceWithProtocol_,
                                                  KR_PROTOCOL_OBJECT(PDFExtensionProtocol)));
-    extensionInterfaceSlot = built.leak();
+    extensionInterfaceSlot = kr::immortal(std::move(built));
   });
   return kr::retainAutorelease(extensionInterfaceSlot);
 }
@@ -38,7 +38,7 @@ KRTunnixInterface* TunnixExtensionInterface::hostInterface(KRClass*) {
   kr::runOnce(hostInterfaceToken, [] {
     kr::Strong<KRTunnixInterface> built(kr::send(KRTunnixInterface::classObject(), sel::interfaceWithProtocol_,
                                                  KR_PROTOCOL_OBJECT(PDFHostProtocol)));
-    hostInterfaceSlot = built.leak();
+    hostInterfaceSlot = kr::immortal(std::move(built));
   });
   return kr::retainAutorelease(hostInterfaceSlot);
 }

@@ -39,8 +39,7 @@ Somavex* Somavex::manager(KRClass*) {
     kr::Strong<Somavex> made = kr::create<Somavex>();
     const char* folder = std::getenv("KR_SENSOR_LOG_FOLDER");
     made->logFolder_ = folder && *folder ? folder : "/var/tmp/sensor-logs";
-    shared = made.leak();
-    kr::makeImmortal(shared);
+    shared = kr::immortal(std::move(made));
   });
   return shared;
 }

@@ -74,8 +74,7 @@ JVPassLibrary* JVPassLibrary::sharedInstance(KRClass*) {
   kr::runOnce(token, [] {
     kr::Strong<JVPassLibrary> library = kr::create<JVPassLibrary>();
     library->locations_ = locationsFromEnvironment();
-    shared = library.leak();
-    kr::makeImmortal(shared);
+    shared = kr::immortal(std::move(library));
   });
   return shared;
 }
