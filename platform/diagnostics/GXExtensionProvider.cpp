@@ -11,10 +11,9 @@ namespace {
 KRArray* noAttachments(GXExtensionProvider*) { return kr::emptyArray(); }
 KRArray* noAttachmentsForParameters(GXExtensionProvider*, KRObject*) { return kr::emptyArray(); }
 
-bool acceptsProvider(KRClass* cls, std::string* why) {
-  if (cls->isSubclassOfClass(GXExtensionProvider::classObject())) return true;
-  if (why) *why = "it does not derive from GXExtensionProvider";
-  return false;
+kr::Result<void> acceptsProvider(KRClass* cls) {
+  if (cls->isSubclassOfClass(GXExtensionProvider::classObject())) return {};
+  return kr::Failure{"", "it does not derive from GXExtensionProvider"};
 }
 
 }  // namespace

@@ -10,15 +10,13 @@ KR_EXTENSION_REQUESTS(documentView, kr::classRequest(sel::extensionInterface), k
 
 namespace {
 
-bool acceptsInterfaceProvider(KRClass* cls, std::string* why) {
+kr::Result<void> acceptsInterfaceProvider(KRClass* cls) {
   for (const kr::MessageName* message : {static_cast<const kr::MessageName*>(&sel::extensionInterface),
                                          static_cast<const kr::MessageName*>(&sel::hostInterface)}) {
-    if (!kr::findMethod(cls->metaclass(), message->selector())) {
-      if (why) *why = std::string("it has no class method ") + message->name();
-      return false;
-    }
+    if (!kr::findMethod(cls->metaclass(), message->selector()))
+      return kr::Failure{"", std::string("it has no class method ") + message->name()};
   }
-  return true;
+  return {};
 }
 
 }  // namespace

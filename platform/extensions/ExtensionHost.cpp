@@ -72,11 +72,10 @@ std::filesystem::path ExtensionHost::programInStaging(const std::filesystem::pat
 ExtensionHost::ExtensionHost(pid_t process, int channel, std::chrono::milliseconds timeout)
     : process_(process), channel_(channel), timeout_(timeout), reader_(channel, kMaximumMessageSize), writer_(channel) {}
 
-std::unique_ptr<ExtensionHost> ExtensionHost::start(const std::filesystem::path& program, const Options& options,
-                                                    std::string* error) {
-  auto fail = [&](const std::string& why) -> std::unique_ptr<ExtensionHost> {
-    if (error) *error = program.string() + ": " + why;
-    return nullptr;
+Result<std::unique_ptr<ExtensionHost>> ExtensionHost::start(const std::filesystem::path& program,
+                                                            const Options& options) {
+  auto fail = [&](std::string why) -> Result<std::unique_ptr<ExtensionHost>> {
+    return Failure{program.string(), std::move(why)};
   };
   if (access(program.c_str(), X_OK) != 0) return fail(std::string("cannot run it: ") + std::strerror(errno));
   int sockets[2];

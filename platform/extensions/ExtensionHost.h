@@ -1,8 +1,10 @@
 // kr::ExtensionHost: starts an extension program and drives it over its channel, as the
 // platform's extension host does.
 //
-//   std::string why;
-//   auto host = kr::ExtensionHost::start(kr::ExtensionHost::programInStaging(staging, "DwellixNotificationExtension"), {}, &why);
+//   kr::Result<std::unique_ptr<kr::ExtensionHost>> started =
+//       kr::ExtensionHost::start(kr::ExtensionHost::programInStaging(staging, "DwellixNotificationExtension"), {});
+//   if (!started) return started.error();
+//   std::unique_ptr<kr::ExtensionHost> host = std::move(*started);
 //   kr::ExtensionAnswer answer = host->call("didReceiveNotification:", {notification});
 //   auto completed = host->waitForEffect("presentationCompleted");
 //   int status = host->close();
@@ -33,6 +35,7 @@
 
 #include "extensions/LineChannel.h"
 #include "runtime/Export.h"
+#include "support/Result.h"
 
 namespace kr {
 
@@ -63,9 +66,8 @@ class KR_EXPORT ExtensionHost {
 
   // <staging>/extensions/<name>.extension/<name>.
   static std::filesystem::path programInStaging(const std::filesystem::path& staging, std::string_view name);
-  // Starts the program; null, with `error` set, when it cannot be started.
-  static std::unique_ptr<ExtensionHost> start(const std::filesystem::path& program, const Options& options,
-                                              std::string* error);
+  // Starts the program, or says why it cannot be started.
+  static Result<std::unique_ptr<ExtensionHost>> start(const std::filesystem::path& program, const Options& options);
   ~ExtensionHost();
   ExtensionHost(const ExtensionHost&) = delete;
   ExtensionHost& operator=(const ExtensionHost&) = delete;

@@ -16,13 +16,14 @@
 #include "runtime/Export.h"
 #include "runtime/KRClass.h"
 #include "runtime/Strong.h"
+#include "support/Result.h"
 
 namespace kr {
 
 struct ExtensionPoint {
   const char* name;
-  // True when `cls` may be the principal class; otherwise sets `why` (null: every class may).
-  bool (*acceptsPrincipalClass)(KRClass* cls, std::string* why);
+  // Succeeds when `cls` may be the principal class; otherwise says why not (null: every class may).
+  Result<void> (*acceptsPrincipalClass)(KRClass* cls);
   // Sets up a new principal object; what it hands back lives as long as the principal (null: nothing to do).
   Strong<KRObject> (*preparePrincipal)(KRObject* principal);
 };

@@ -345,9 +345,10 @@ extern "C" int KRExtensionMain(int argc, char** argv) {
   if (!pointName.empty()) {
     point = kr::findExtensionPoint(pointName);
     if (!point) return refuse(program, "no platform library serves the extension point \"" + pointName + "\"");
-    std::string why;
-    if (point->acceptsPrincipalClass && !point->acceptsPrincipalClass(principalClass, &why))
-      return refuse(program, "the principal class " + className + " cannot serve \"" + pointName + "\": " + why);
+    if (point->acceptsPrincipalClass)
+      if (kr::Result<void> accepted = point->acceptsPrincipalClass(principalClass); !accepted)
+        return refuse(program, "the principal class " + className + " cannot serve \"" + pointName +
+                                   "\": " + accepted.error().message());
   }
   std::string name = bundle->propertyList().value("name", className);
   kr::ExtensionService service(principalClass, point, name);

@@ -17,10 +17,9 @@ KR_EXTENSION_REQUESTS(intents, kr::objectRequest(sel::handlerForIntent_),
 
 namespace {
 
-bool acceptsIntentsExtension(KRClass* cls, std::string* why) {
-  if (cls->isSubclassOfClass(PVExtension::classObject())) return true;
-  if (why) *why = "it does not derive from PVExtension";
-  return false;
+kr::Result<void> acceptsIntentsExtension(KRClass* cls) {
+  if (cls->isSubclassOfClass(PVExtension::classObject())) return {};
+  return kr::Failure{"", "it does not derive from PVExtension"};
 }
 
 }  // namespace

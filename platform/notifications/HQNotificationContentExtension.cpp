@@ -27,16 +27,12 @@ KR_EXTENSION_REQUESTS(notificationContent, kr::objectRequest(sel::didReceiveNoti
 
 namespace {
 
-bool acceptsContentViewController(KRClass* cls, std::string* why) {
-  if (!cls->isSubclassOfClass(VTViewController::classObject())) {
-    if (why) *why = "it does not derive from VTViewController";
-    return false;
-  }
-  if (!kr::classConformsTo(cls, KR_PROTOCOL_OBJECT(HQNotificationContentExtension))) {
-    if (why) *why = "it does not adopt HQNotificationContentExtension";
-    return false;
-  }
-  return true;
+kr::Result<void> acceptsContentViewController(KRClass* cls) {
+  if (!cls->isSubclassOfClass(VTViewController::classObject()))
+    return kr::Failure{"", "it does not derive from VTViewController"};
+  if (!kr::classConformsTo(cls, KR_PROTOCOL_OBJECT(HQNotificationContentExtension)))
+    return kr::Failure{"", "it does not adopt HQNotificationContentExtension"};
+  return {};
 }
 
 // The host's view controller shows the content view controller at once, without animation.

@@ -32,10 +32,9 @@ kr::RequestMethod requestWithHandler(const kr::Message<void(A...)>& message) {
   return method;
 }
 
-bool acceptsRequestHandler(KRClass* cls, std::string* why) {
-  if (cls->isSubclassOfClass(MVIndexExtensionRequestHandler::classObject())) return true;
-  if (why) *why = "it does not derive from MVIndexExtensionRequestHandler";
-  return false;
+kr::Result<void> acceptsRequestHandler(KRClass* cls) {
+  if (cls->isSubclassOfClass(MVIndexExtensionRequestHandler::classObject())) return {};
+  return kr::Failure{"", "it does not derive from MVIndexExtensionRequestHandler"};
 }
 
 }  // namespace

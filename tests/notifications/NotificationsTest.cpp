@@ -143,12 +143,13 @@ namespace {
 TEST(NotificationContentExtensionPointTest, TakesOnlyViewControllersThatAdoptTheProtocol) {
   const kr::ExtensionPoint* point = kr::findExtensionPoint("notification-content");
   ASSERT_NE(point, nullptr);
-  std::string why;
-  EXPECT_FALSE(point->acceptsPrincipalClass(NotAViewController::classObject(), &why));
-  EXPECT_EQ(why, "it does not derive from VTViewController");
-  EXPECT_FALSE(point->acceptsPrincipalClass(ViewControllerWithoutProtocol::classObject(), &why));
-  EXPECT_EQ(why, "it does not adopt HQNotificationContentExtension");
-  EXPECT_TRUE(point->acceptsPrincipalClass(ContentViewController::classObject(), &why));
+  kr::Result<void> notAViewController = point->acceptsPrincipalClass(NotAViewController::classObject());
+  ASSERT_FALSE(notAViewController);
+  EXPECT_EQ(notAViewController.error().message(), "it does not derive from VTViewController");
+  kr::Result<void> withoutProtocol = point->acceptsPrincipalClass(ViewControllerWithoutProtocol::classObject());
+  ASSERT_FALSE(withoutProtocol);
+  EXPECT_EQ(withoutProtocol.error().message(), "it does not adopt HQNotificationContentExtension");
+  EXPECT_TRUE(point->acceptsPrincipalClass(ContentViewController::classObject()));
 }
 
 TEST(NotificationContentExtensionPointTest, TheHostViewControllerPresentsThePrincipalWithoutAnimation) {

@@ -59,12 +59,12 @@ bool runOnce(const HostOptions& options, const std::filesystem::path& folder, st
   ExtensionHost::Options hostOptions;
   hostOptions.timeout = std::chrono::seconds(20);
   hostOptions.environment = {"KR_SENSOR_LOG_FOLDER=" + folder.string()};
-  std::string why;
-  std::unique_ptr<ExtensionHost> host = ExtensionHost::start(program, hostOptions, &why);
-  if (!host) {
-    say("  the program could not be started: " + why);
+  Result<std::unique_ptr<ExtensionHost>> started = ExtensionHost::start(program, hostOptions);
+  if (!started) {
+    say("  the program could not be started: " + started.error().message());
     return false;
   }
+  std::unique_ptr<ExtensionHost> host = std::move(*started);
   bool ok = true;
   ExtensionAnswer fixed = host->call("attachmentList");
   if (fixed.succeeded()) {

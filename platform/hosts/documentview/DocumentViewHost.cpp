@@ -60,12 +60,12 @@ Report driveDocumentViewProgram(const std::filesystem::path& program, std::chron
   Report report;
   ExtensionHost::Options options;
   options.timeout = timeout;
-  std::string why;
-  std::unique_ptr<ExtensionHost> host = ExtensionHost::start(program, options, &why);
-  if (!host) {
-    report.failures.push_back(why);
+  Result<std::unique_ptr<ExtensionHost>> started = ExtensionHost::start(program, options);
+  if (!started) {
+    report.failures.push_back(started.error().message());
     return report;
   }
+  std::unique_ptr<ExtensionHost> host = std::move(*started);
   ExtensionAnswer info = host->call("$info");
   if (info.succeeded()) {
     report.lines.push_back("Started " + program.filename().string() + ": its principal class " +

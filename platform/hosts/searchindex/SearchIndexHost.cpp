@@ -83,12 +83,12 @@ int runSearchIndexHost(const HostOptions& options, const std::function<void(std:
   ExtensionHost::Options hostOptions;
   hostOptions.timeout = std::chrono::seconds(30);
   hostOptions.environment = {"KR_PASS_FOLDER=" + passFolder.string(), "KR_PASS_INDEX=" + indexPath.string()};
-  std::string why;
-  std::unique_ptr<ExtensionHost> host = ExtensionHost::start(program, hostOptions, &why);
-  if (!host) {
-    say("the program could not be started: " + why);
+  Result<std::unique_ptr<ExtensionHost>> started = ExtensionHost::start(program, hostOptions);
+  if (!started) {
+    say("the program could not be started: " + started.error().message());
     return 1;
   }
+  std::unique_ptr<ExtensionHost> host = std::move(*started);
   SearchableIndex index("passes", *host);
   bool ok = true;
 

@@ -24,11 +24,10 @@ std::unique_ptr<kr::ExtensionHost> startProgram(std::vector<std::string> environ
   kr::ExtensionHost::Options options;
   options.timeout = std::chrono::seconds(20);
   options.environment = std::move(environment);
-  std::string why;
-  auto host = kr::ExtensionHost::start(kr::ExtensionHost::programInStaging(KR_STAGING_DIR, "DwellixNotificationExtension"),
-                                       options, &why);
-  EXPECT_TRUE(host) << why;
-  return host;
+  auto started = kr::ExtensionHost::start(
+      kr::ExtensionHost::programInStaging(KR_STAGING_DIR, "DwellixNotificationExtension"), options);
+  EXPECT_TRUE(started) << started.error().message();
+  return started ? std::move(*started) : nullptr;
 }
 
 json notificationWithReport() {

@@ -27,10 +27,10 @@ class IndexProgramTest : public ::testing::Test {
     kr::ExtensionHost::Options options;
     options.timeout = std::chrono::seconds(30);
     options.environment = {"KR_PASS_FOLDER=" + (root / "passes").string(), "KR_PASS_INDEX=" + index().string()};
-    std::string why;
-    host = kr::ExtensionHost::start(kr::ExtensionHost::programInStaging(KR_STAGING_DIR, "JevrinLumeskIndexExtension"),
-                                    options, &why);
-    ASSERT_TRUE(host) << why;
+    auto started = kr::ExtensionHost::start(
+        kr::ExtensionHost::programInStaging(KR_STAGING_DIR, "JevrinLumeskIndexExtension"), options);
+    ASSERT_TRUE(started) << started.error().message();
+    host = std::move(*started);
     searchable = std::make_unique<kr::SearchableIndex>("passes", *host);
   }
   void TearDown() override {

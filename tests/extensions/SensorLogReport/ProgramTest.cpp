@@ -27,9 +27,9 @@ TEST(SensorLogReportProgram, AttachesTheNewestLogDescribedByNameSizeAndType) {
   kr::ExtensionHost::Options options;
   options.timeout = std::chrono::seconds(20);
   options.environment = {"KR_SENSOR_LOG_FOLDER=" + folder.string()};
-  std::string why;
-  auto host = kr::ExtensionHost::start(programFile(), options, &why);
-  ASSERT_TRUE(host) << why;
+  auto started = kr::ExtensionHost::start(programFile(), options);
+  ASSERT_TRUE(started) << started.error().message();
+  std::unique_ptr<kr::ExtensionHost> host = std::move(*started);
   kr::ExtensionAnswer fixed = host->call("attachmentList");
   ASSERT_TRUE(fixed.succeeded()) << fixed.errorMessage;
   EXPECT_EQ(fixed.result, json::array());

@@ -40,10 +40,9 @@ TEST(DocumentViewHost, GetsOneDescriptionPerInterfaceAndTheConnectionChecksMessa
 TEST(DocumentViewHost, InstanceRequestsAreNotServedAndTheProgramGoesOnServing) {
   kr::ExtensionHost::Options options;
   options.timeout = std::chrono::seconds(20);
-  std::string why;
-  auto host = kr::ExtensionHost::start(kr::ExtensionHost::programInStaging(KR_STAGING_DIR, "PageViewService"), options,
-                                       &why);
-  ASSERT_TRUE(host) << why;
+  auto started = kr::ExtensionHost::start(kr::ExtensionHost::programInStaging(KR_STAGING_DIR, "PageViewService"), options);
+  ASSERT_TRUE(started) << started.error().message();
+  std::unique_ptr<kr::ExtensionHost> host = std::move(*started);
   EXPECT_EQ(host->call("extensionInterface").errorCode, "unknownMethod");
   EXPECT_EQ(host->callClassMethod("extensionInterface", json::array({1})).errorCode, "wrongArgumentCount");
   EXPECT_TRUE(host->callClassMethod("hostInterface").succeeded());

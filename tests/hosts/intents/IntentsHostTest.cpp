@@ -54,9 +54,9 @@ TEST(IntentsHost, HorolanIntentsRoutesEachIntentToANewHandlerOfItsRowThatHandles
 TEST(IntentsHost, TwoRequestsWithTheSameIntentGetTwoHandlers) {
   kr::ExtensionHost::Options options;
   options.timeout = kTimeout;
-  std::string why;
-  auto host = kr::ExtensionHost::start(program("HorolanIntents"), options, &why);
-  ASSERT_TRUE(host) << why;
+  auto started = kr::ExtensionHost::start(program("HorolanIntents"), options);
+  ASSERT_TRUE(started) << started.error().message();
+  std::unique_ptr<kr::ExtensionHost> host = std::move(*started);
   json intent = {{"$object", "instance"}, {"class", "PVCreateTimerIntent"}, {"properties", {{"duration", 60}}}};
   kr::ExtensionAnswer first = host->call("handlerForIntent:", json::array({intent}));
   kr::ExtensionAnswer second = host->call("handlerForIntent:", json::array({intent}));

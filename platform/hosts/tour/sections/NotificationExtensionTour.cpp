@@ -97,14 +97,14 @@ void showNotification(kr::tour::Context& tour, kr::ExtensionHost& host, Names& n
 void notificationExtensionTour(kr::tour::Context& tour) {
   std::filesystem::path program = kr::ExtensionHost::programInStaging(tour.staging(), "DwellixNotificationExtension");
   tour.say("The extension host starts " + program.string() + " with posix_spawn; its channel is descriptor 3.");
-  std::string why;
   kr::ExtensionHost::Options options;
   options.timeout = std::chrono::seconds(20);
-  std::unique_ptr<kr::ExtensionHost> host = kr::ExtensionHost::start(program, options, &why);
-  if (!host) {
-    tour.fail(why);
+  kr::Result<std::unique_ptr<kr::ExtensionHost>> started = kr::ExtensionHost::start(program, options);
+  if (!started) {
+    tour.fail(started.error().message());
     return;
   }
+  std::unique_ptr<kr::ExtensionHost> host = std::move(*started);
   kr::ExtensionAnswer info = host->call("$info");
   if (info.succeeded())
     tour.say("It serves \"" + info.result.value("extensionPoint", std::string()) + "\" with its principal class " +
