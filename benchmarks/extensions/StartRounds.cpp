@@ -23,12 +23,12 @@ double measureOnce(const StartSubject& subject) {
   options.environment = subject.environment;
   options.standardErrorFile = "/dev/null";  // the programs' log lines; failures come back in the answer
   auto started = std::chrono::steady_clock::now();
-  auto started = kr::ExtensionHost::start(subject.program, options);
-  if (!started) {
-    std::fprintf(stderr, "%s: %s\n", subject.name.c_str(), kr::printable(started.error().message()).c_str());
+  auto launched = kr::ExtensionHost::start(subject.program, options);
+  if (!launched) {
+    std::fprintf(stderr, "%s: %s\n", subject.name.c_str(), kr::printable(launched.error().message()).c_str());
     return -1;
   }
-  std::unique_ptr<kr::ExtensionHost> host = std::move(*started);
+  std::unique_ptr<kr::ExtensionHost> host = std::move(*launched);
   kr::ExtensionAnswer answer = subject.ask(*host);
   auto answered = std::chrono::steady_clock::now();
   if (!answer.succeeded()) {
