@@ -1,19 +1,27 @@
-# Warnings as errors everywhere, and the sanitizer set chosen by KR_SANITIZE.
-add_compile_options(-Wall -Wextra -Werror -Wno-unused-parameter)
+# The options every target of the tree builds with, held by one interface target,
+# KRBuildOptions: warnings as errors, clang's lock-annotation checks, the sanitizer set chosen by
+# KR_SANITIZE, and a link that leaves no symbol unresolved. Every target made after this file is
+# included links it (link_libraries below), so a target sees the options in its own link
+# interface, and one that must differ says so with its own target_compile_options.
+add_library(KRBuildOptions INTERFACE)
+target_compile_options(KRBuildOptions INTERFACE -Wall -Wextra -Werror -Wno-unused-parameter)
 # clang checks the lock annotations of runtime/ThreadSafety.h.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_compile_options(-Wthread-safety)
+  target_compile_options(KRBuildOptions INTERFACE -Wthread-safety)
 endif()
 
 if(KR_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  target_compile_options(KRBuildOptions INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(KRBuildOptions INTERFACE -fsanitize=address,undefined)
 elseif(KR_SANITIZE STREQUAL "thread")
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=thread)
+  target_compile_options(KRBuildOptions INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(KRBuildOptions INTERFACE -fsanitize=thread)
 elseif(NOT KR_SANITIZE STREQUAL "")
   message(FATAL_ERROR "KR_SANITIZE must be empty, address or thread, not '${KR_SANITIZE}'")
 endif()
 
 # Libraries must not leave symbols to be resolved by whoever loads them.
-add_link_options("LINKER:--no-undefined")
+target_link_options(KRBuildOptions INTERFACE "LINKER:--no-undefined")
+
+link_libraries(KRBuildOptions)
