@@ -6,7 +6,7 @@
 
 #include "accessibility/VTAccessibilitySafeCategory.h"
 #include "runtime/Introspection.h"
-#include "runtime/ProcessLifetime.h"
+#include "support/ProcessLifetime.h"
 
 namespace kr::accessibility {
 

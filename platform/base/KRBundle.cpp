@@ -28,7 +28,7 @@
 #include "runtime/ClassDefinition.h"
 #include "runtime/Introspection.h"
 #include "runtime/Once.h"
-#include "runtime/ProcessLifetime.h"
+#include "support/ProcessLifetime.h"
 #include "runtime/RootMessages.h"
 
 namespace {

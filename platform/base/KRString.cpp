@@ -7,7 +7,7 @@
 
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
-#include "runtime/ProcessLifetime.h"
+#include "support/ProcessLifetime.h"
 #include "runtime/RootMessages.h"
 
 kr::Strong<KRString> KRString::make(std::string_view text) {

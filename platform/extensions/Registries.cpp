@@ -5,7 +5,7 @@
 
 #include "extensions/ExtensionPoint.h"
 #include "extensions/RequestMethod.h"
-#include "runtime/ProcessLifetime.h"
+#include "support/ProcessLifetime.h"
 #include "runtime/ThreadSafety.h"
 
 namespace kr {

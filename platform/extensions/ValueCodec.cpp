@@ -16,7 +16,7 @@
 #include "runtime/ThreadSafety.h"
 #include "system/Effect.h"
 #include "runtime/Introspection.h"
-#include "runtime/ProcessLifetime.h"
+#include "support/ProcessLifetime.h"
 #include "runtime/RootMessages.h"
 
 namespace kr {

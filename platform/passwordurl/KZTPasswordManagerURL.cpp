@@ -5,7 +5,7 @@
 
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
-#include "runtime/ProcessLifetime.h"
+#include "support/ProcessLifetime.h"
 #include "runtime/ThreadSafety.h"
 #include "runtime/Weak.h"
 #include "support/Diagnostics.h"

@@ -17,7 +17,7 @@
 
 #include "runtime/ClassDefinition.h"
 #include "runtime/Introspection.h"
-#include "runtime/ProcessLifetime.h"
+#include "support/ProcessLifetime.h"
 #include "runtime/Send.h"
 
 namespace kr::detail {

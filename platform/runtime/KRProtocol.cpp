@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "runtime/ClassDefinition.h"
-#include "runtime/ProcessLifetime.h"
+#include "support/ProcessLifetime.h"
 #include "runtime/ThreadSafety.h"
 
 namespace kr {

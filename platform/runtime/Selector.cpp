@@ -11,7 +11,7 @@
 
 #include "runtime/KRClass.h"
 #include "runtime/Message.h"
-#include "runtime/ProcessLifetime.h"
+#include "support/ProcessLifetime.h"
 
 namespace kr {
 namespace {

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "support/ProcessLifetime.h"
+
 namespace kr {
 namespace {
 
@@ -16,7 +18,7 @@ struct SinkSlot {
 };
 
 SinkSlot& slot() {
-  static SinkSlot* const instance = new SinkSlot;
+  static ProcessLifetime<SinkSlot> instance;
   return *instance;
 }
 

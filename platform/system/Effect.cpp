@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "runtime/KRClass.h"
-#include "runtime/ProcessLifetime.h"
+#include "support/ProcessLifetime.h"
 #include "runtime/ThreadSafety.h"
 #include "runtime/Weak.h"
 

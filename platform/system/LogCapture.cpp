@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "runtime/ProcessLifetime.h"
+#include "support/ProcessLifetime.h"
 #include "system/LogDelivery.h"
 #include "system/LogObserver.h"
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "base/PrintableText.h"
-#include "runtime/ProcessLifetime.h"
+#include "support/ProcessLifetime.h"
 #include "system/StandardDescriptors.h"
 
 namespace kr {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <utility>
 
-#include "runtime/ProcessLifetime.h"
+#include "support/ProcessLifetime.h"
 
 namespace kr {
 namespace {
