@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "base/KRString.h"
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"

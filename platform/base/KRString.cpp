@@ -1,5 +1,6 @@
 #include "base/KRString.h"
 
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -17,6 +18,15 @@ kr::Strong<KRString> KRString::make(std::string_view text) {
 }
 
 namespace kr {
+
+namespace detail {
+KRString* instanceDescription(KRObject* self) {
+  char text[256];
+  std::snprintf(text, sizeof text, "<%s: %p>", self->isa()->name(), static_cast<void*>(self));
+  return autorelease(KRString::make(text));
+}
+KRString* classDescription(KRClass* self) { return autorelease(KRString::make(self->name())); }
+}  // namespace detail
 
 KRString* constantString(std::string_view text) {
   static ProcessLifetime<std::mutex> lock;

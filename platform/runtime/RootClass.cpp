@@ -1,5 +1,4 @@
 #include <cinttypes>
-#include <cstdio>
 
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
@@ -27,12 +26,6 @@ KRObject* initialize(KRObject* self) { return self; }
 bool isEqual(KRObject* self, KRObject* other) { return self == other; }
 uint64_t addressHash(KRObject* self) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(self) >> 4); }
 
-KRString* instanceDescription(KRObject* self) {
-  char text[256];
-  std::snprintf(text, sizeof text, "<%s: %p>", self->isa()->name(), static_cast<void*>(self));
-  return kr::autorelease(KRString::make(text));
-}
-KRString* classDescription(KRClass* self) { return kr::autorelease(KRString::make(self->name())); }
 
 }  // namespace
 
@@ -44,11 +37,11 @@ KR_CLASS_DEFINITION(KRObject, "KRObject", exported, nullptr, &::kr::detail::Cons
                     kr::instanceMethod<&instanceConformsToProtocol>(sel::conformsToProtocol_),
                     kr::instanceMethod<&initialize>(sel::init), kr::instanceMethod<&isEqual>(sel::isEqual_),
                     kr::instanceMethod<&addressHash>(sel::hash),
-                    kr::instanceMethod<&instanceDescription>(sel::description),
+                    kr::instanceMethod<&kr::detail::instanceDescription>(sel::description),
                     kr::classMethod<&allocate>(sel::alloc), kr::classMethod<&classItself>(sel::class_),
                     kr::classMethod<&classSuperclass>(sel::superclass),
                     kr::classMethod<&classConformsToProtocol>(sel::conformsToProtocol_),
-                    kr::classMethod<&classDescription>(sel::description))
+                    kr::classMethod<&kr::detail::classDescription>(sel::description))
 KRClass* KRObject::classObject() { return kr_class_KRObject(); }
 
 KR_PROTOCOL(KRObject, kr::requiredInstanceMethod(sel::class_), kr::requiredInstanceMethod(sel::superclass),

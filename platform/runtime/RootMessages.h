@@ -8,9 +8,10 @@
 
 #include <cstdint>
 
-#include "base/KRString.h"
 #include "runtime/KRProtocol.h"
 #include "runtime/Send.h"
+
+class KRString;
 
 KR_MESSAGE(class_, "class", KRClass*());
 KR_MESSAGE(superclass, "superclass", KRClass*());
@@ -27,6 +28,13 @@ KR_MESSAGE(description, "description", KRString*());
 KR_DECLARE_PROTOCOL(KRObject);
 
 namespace kr {
+
+namespace detail {
+// The root class's description methods. A description is a string, a class the runtime only
+// declares; they are defined with the string class.
+KRString* instanceDescription(KRObject* self);
+KRString* classDescription(KRClass* self);
+}  // namespace detail
 
 // alloc, then the init message with its arguments: the new object, or null when init gave null.
 template <class T, class... A>

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/KRString.h"
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"

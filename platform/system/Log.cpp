@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/KRString.h"
 #include "base/PrintableText.h"
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"

@@ -7,6 +7,7 @@
 #include "base/Describe.h"
 #include "base/KRArray.h"
 #include "base/KRNumber.h"
+#include "base/KRString.h"
 #include "runtime/Autorelease.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "base/Describe.h"
 #include "base/KRMutableDictionary.h"
 #include "base/KRNumber.h"
+#include "base/KRString.h"
 #include "runtime/Autorelease.h"
 
 namespace {

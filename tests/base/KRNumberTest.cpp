@@ -6,6 +6,7 @@
 
 #include "base/KRNumber.h"
 #include "base/Describe.h"
+#include "base/KRString.h"
 #include "runtime/Autorelease.h"
 #include "runtime/RootMessages.h"
 

@@ -9,6 +9,7 @@
 #include "base/KRArray.h"
 #include "base/KRDictionary.h"
 #include "base/KRNumber.h"
+#include "base/KRString.h"
 #include "extensions/ValueCodec.h"
 #include "interfaces/KRTunnixInterface.h"
 #include "runtime/Autorelease.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LifecycleProbe.h"
+#include "base/KRString.h"
 #include "runtime/Autorelease.h"
 #include "runtime/RootMessages.h"
 

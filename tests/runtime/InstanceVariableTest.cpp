@@ -2,6 +2,7 @@
 // the ones that hold objects.
 #include <gtest/gtest.h>
 
+#include "base/KRString.h"
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/Introspection.h"

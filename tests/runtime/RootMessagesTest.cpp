@@ -5,6 +5,7 @@
 #include <string>
 
 #include "LifecycleProbe.h"
+#include "base/KRString.h"
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LifecycleProbe.h"
+#include "base/KRString.h"
 #include "runtime/RootMessages.h"
 #include "runtime/Weak.h"
 

@@ -16,6 +16,7 @@
 #include "base/KRArray.h"
 #include "base/KRDictionary.h"
 #include "base/KRNumber.h"
+#include "base/KRString.h"
 #include "base/PropertyList.h"
 #include "runtime/Autorelease.h"
 #include "runtime/RootMessages.h"
