@@ -21,7 +21,7 @@ void WQRDatabaseBackupActivity::registerActivityIfNeeded() {
   bool registeredNow = false;
   uint64_t registrations = 0;
   {
-    std::lock_guard<std::mutex> guard(lock_);
+    kr::MutexLock guard(lock_);
     ++counts_.requests;
     if (!registered_) {
       registered_ = true;
@@ -40,17 +40,17 @@ void WQRDatabaseBackupActivity::registerActivityIfNeeded() {
 }
 
 void WQRDatabaseBackupActivity::activityDidRun() {
-  std::lock_guard<std::mutex> guard(lock_);
+  kr::MutexLock guard(lock_);
   registered_ = false;
 }
 
 WQRDatabaseBackupActivity::Counts WQRDatabaseBackupActivity::counts() {
-  std::lock_guard<std::mutex> guard(lock_);
+  kr::MutexLock guard(lock_);
   return counts_;
 }
 
 bool WQRDatabaseBackupActivity::isRegistered() {
-  std::lock_guard<std::mutex> guard(lock_);
+  kr::MutexLock guard(lock_);
   return registered_;
 }
 

@@ -10,10 +10,10 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
+#include "runtime/ThreadSafety.h"
 
 class KR_EXPORT WQRDatabaseBackupActivity : public KRObject {
   KR_OBJECT(WQRDatabaseBackupActivity);
@@ -37,9 +37,9 @@ class KR_EXPORT WQRDatabaseBackupActivity : public KRObject {
   WQRDatabaseBackupActivity() = default;
 
  private:
-  std::mutex lock_;
-  bool registered_ = false;  // guarded by lock_
-  Counts counts_;            // guarded by lock_
+  kr::Mutex lock_;
+  bool registered_ KR_GUARDED_BY(lock_) = false;
+  Counts counts_ KR_GUARDED_BY(lock_);
 };
 
 KR_MESSAGE(sharedActivity, "sharedActivity", WQRDatabaseBackupActivity*());

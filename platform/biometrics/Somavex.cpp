@@ -38,19 +38,19 @@ Somavex* Somavex::manager(KRClass*) {
   kr::runOnce(token, [] {
     kr::Strong<Somavex> made = kr::create<Somavex>();
     const char* folder = std::getenv("KR_SENSOR_LOG_FOLDER");
-    made->logFolder_ = folder && *folder ? folder : "/var/tmp/sensor-logs";
+    made->setLogFolder(folder && *folder ? folder : "/var/tmp/sensor-logs");
     shared = kr::immortal(std::move(made));
   });
   return shared;
 }
 
 std::filesystem::path Somavex::logFolder() {
-  std::lock_guard guard(lock_);
+  kr::MutexLock guard(lock_);
   return logFolder_;
 }
 
 void Somavex::setLogFolder(std::filesystem::path folder) {
-  std::lock_guard guard(lock_);
+  kr::MutexLock guard(lock_);
   logFolder_ = std::move(folder);
 }
 

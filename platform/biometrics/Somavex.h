@@ -17,11 +17,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 
 #include "base/KRArray.h"
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
+#include "runtime/ThreadSafety.h"
 
 class KR_EXPORT Somavex : public KRObject {
   KR_OBJECT(Somavex);
@@ -39,8 +39,8 @@ class KR_EXPORT Somavex : public KRObject {
   Somavex() = default;
 
  private:
-  std::mutex lock_;
-  std::filesystem::path logFolder_;  // guarded by lock_
+  kr::Mutex lock_;
+  std::filesystem::path logFolder_ KR_GUARDED_BY(lock_);
 };
 
 inline constexpr int32_t SomavexSensorLogs = 1;

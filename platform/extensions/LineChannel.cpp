@@ -89,7 +89,7 @@ LineReader::Event LineReader::next(std::string& line, std::chrono::milliseconds 
 }
 
 bool LineWriter::write(std::string_view line) {
-  std::lock_guard guard(lock_);
+  kr::MutexLock guard(lock_);
   if (broken_) return false;
   std::string text;
   text.reserve(line.size() + 1);

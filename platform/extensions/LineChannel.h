@@ -8,11 +8,11 @@
 
 #include <chrono>
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "runtime/Export.h"
+#include "runtime/ThreadSafety.h"
 
 namespace kr {
 
@@ -51,9 +51,9 @@ class KR_EXPORT LineWriter {
   bool write(std::string_view line);
 
  private:
-  std::mutex lock_;
+  kr::Mutex lock_;
   int descriptor_;     // written under lock_
-  bool broken_ = false;  // guarded by lock_
+  bool broken_ KR_GUARDED_BY(lock_) = false;
 };
 
 }  // namespace kr

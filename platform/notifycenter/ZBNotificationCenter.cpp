@@ -8,7 +8,6 @@
 #include <cstring>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"
+#include "runtime/ThreadSafety.h"
 #include "system/Log.h"
 
 namespace {
@@ -37,28 +37,29 @@ struct Observer {
 
 // The center's state, shared by every thread of the process.
 struct CenterState {
-  std::mutex observersLock;
-  std::vector<Observer> observers;  // guarded by observersLock
-  uint64_t nextToken = 1;           // guarded by observersLock
+  kr::Mutex observersLock;
+  std::vector<Observer> observers KR_GUARDED_BY(observersLock);
+  uint64_t nextToken KR_GUARDED_BY(observersLock) = 1;
 
-  std::mutex busLock;
-  sd_bus* postBus = nullptr;   // guarded by busLock: sd-bus connections are not shared between threads
-  bool postTried = false;      // guarded by busLock
-  std::string ownUniqueName;   // guarded by busLock: the posting connection's name on the bus
+  kr::Mutex busLock;
+  // sd-bus connections are not shared between threads.
+  sd_bus* postBus KR_GUARDED_BY(busLock) = nullptr;
+  bool postTried KR_GUARDED_BY(busLock) = false;
+  std::string ownUniqueName KR_GUARDED_BY(busLock);  // the posting connection's name on the bus
   std::atomic<bool> reachesBus{false};
   std::atomic<bool> saidUnreachable{false};
 
-  std::mutex listenerLock;
-  std::thread listener;  // guarded by listenerLock; owns its own connection
+  kr::Mutex listenerLock;
+  std::thread listener KR_GUARDED_BY(listenerLock);  // owns its own connection
   std::atomic<bool> stopListening{false};
 
   ~CenterState() {
     stopListening.store(true);
     {
-      std::lock_guard<std::mutex> guard(listenerLock);
+      kr::MutexLock guard(listenerLock);
       if (listener.joinable()) listener.join();
     }
-    std::lock_guard<std::mutex> guard(busLock);
+    kr::MutexLock guard(busLock);
     if (postBus) sd_bus_flush_close_unref(postBus);
   }
 };
@@ -80,7 +81,7 @@ void sayUnreachable(CenterState& center, int error) {
 void deliver(CenterState& center, const kr::PostedNotification& notification) {
   std::vector<Observer> matching;
   {
-    std::lock_guard<std::mutex> guard(center.observersLock);
+    kr::MutexLock guard(center.observersLock);
     for (const Observer& observer : center.observers)
       if (!observer.name || observer.name->view() == notification.name->view()) matching.push_back(observer);
   }
@@ -89,7 +90,7 @@ void deliver(CenterState& center, const kr::PostedNotification& notification) {
 }
 
 void broadcast(CenterState& center, KRString* name) {
-  std::lock_guard<std::mutex> guard(center.busLock);
+  kr::MutexLock guard(center.busLock);
   if (!center.postTried) {
     center.postTried = true;
     int result = sd_bus_open_user(&center.postBus);
@@ -126,7 +127,7 @@ int onSignal(sd_bus_message* message, void* userData, sd_bus_error*) {
   }
   const char* sender = sd_bus_message_get_sender(message);
   {
-    std::lock_guard<std::mutex> guard(center.busLock);
+    kr::MutexLock guard(center.busLock);
     // This process's own posts reached its observers when they were made.
     if (sender && center.ownUniqueName == sender) return 0;
   }
@@ -162,7 +163,7 @@ void listen(CenterState& center, std::promise<void> listening) {
 }
 
 void startListening(CenterState& center) {
-  std::lock_guard<std::mutex> guard(center.listenerLock);
+  kr::MutexLock guard(center.listenerLock);
   if (center.listener.joinable()) return;
   std::promise<void> listening;
   std::future<void> ready = listening.get_future();
@@ -192,7 +193,7 @@ uint64_t addNotifyObserver(ZBNotificationCenter* center, KRString* name, NotifyO
   CenterState& shared = state();
   uint64_t token;
   {
-    std::lock_guard<std::mutex> guard(shared.observersLock);
+    kr::MutexLock guard(shared.observersLock);
     token = shared.nextToken++;
     shared.observers.push_back({token, kr::retained(name), std::make_shared<NotifyObserver>(std::move(observer)),
                                 std::make_shared<std::atomic<bool>>(false)});
@@ -204,7 +205,7 @@ uint64_t addNotifyObserver(ZBNotificationCenter* center, KRString* name, NotifyO
 void removeNotifyObserver(ZBNotificationCenter* center, uint64_t token) {
   if (!center) return;
   CenterState& shared = state();
-  std::lock_guard<std::mutex> guard(shared.observersLock);
+  kr::MutexLock guard(shared.observersLock);
   for (auto it = shared.observers.begin(); it != shared.observers.end(); ++it) {
     if (it->token != token) continue;
     it->removed->store(true, std::memory_order_release);

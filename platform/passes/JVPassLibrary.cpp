@@ -73,19 +73,19 @@ JVPassLibrary* JVPassLibrary::sharedInstance(KRClass*) {
   static JVPassLibrary* shared = nullptr;
   kr::runOnce(token, [] {
     kr::Strong<JVPassLibrary> library = kr::create<JVPassLibrary>();
-    library->locations_ = locationsFromEnvironment();
+    library->setLocations(locationsFromEnvironment());
     shared = kr::immortal(std::move(library));
   });
   return shared;
 }
 
 kr::passes::PassLocations JVPassLibrary::locations() {
-  std::lock_guard guard(lock_);
+  kr::MutexLock guard(lock_);
   return locations_;
 }
 
 void JVPassLibrary::setLocations(kr::passes::PassLocations locations) {
-  std::lock_guard guard(lock_);
+  kr::MutexLock guard(lock_);
   if (locations.index != locations_.index) index_.reset();
   locations_ = std::move(locations);
 }
@@ -111,7 +111,7 @@ void JVPassLibrary::reindex(kr::Strong<KRArray> uniqueIDs, bool everything,
 }
 
 kr::Strong<KRError> JVPassLibrary::perform(KRArray* uniqueIDs, bool everything) {
-  std::lock_guard guard(lock_);
+  kr::MutexLock guard(lock_);
   kr::Result<kr::passes::PassFolderContents> folder = kr::passes::readPassFolder(locations_.folder);
   if (!folder) return makeError(JVPassIndexFailedError, "The pass folder cannot be read: " + folder.error().message());
   if (!index_) {

@@ -28,7 +28,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 #include "base/KRArray.h"
 #include "base/KRError.h"
@@ -36,6 +35,7 @@
 #include "runtime/Closure.h"
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
+#include "runtime/ThreadSafety.h"
 
 namespace kr::passes {
 class PassIndex;
@@ -66,9 +66,9 @@ class KR_EXPORT JVPassLibrary : public KRObject {
   void reindex(kr::Strong<KRArray> uniqueIDs, bool everything, kr::Strong<KRClosure<void(KRError*)>> completion);
   kr::Strong<KRError> perform(KRArray* uniqueIDs, bool everything);
 
-  std::mutex lock_;
-  kr::passes::PassLocations locations_;             // guarded by lock_
-  std::unique_ptr<kr::passes::PassIndex> index_;    // guarded by lock_; opened on first use
+  kr::Mutex lock_;
+  kr::passes::PassLocations locations_ KR_GUARDED_BY(lock_);
+  std::unique_ptr<kr::passes::PassIndex> index_ KR_GUARDED_BY(lock_);  // opened on first use
 };
 
 // The class method `sharedInstance` of JVPassLibrary. The name is declared with another result

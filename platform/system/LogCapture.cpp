@@ -1,8 +1,8 @@
 #include "system/LogCapture.h"
 
 #include <algorithm>
-#include <mutex>
 
+#include "runtime/ThreadSafety.h"
 #include "support/ProcessLifetime.h"
 #include "system/LogDelivery.h"
 #include "system/LogObserver.h"
@@ -10,15 +10,15 @@
 namespace kr {
 
 struct LogCapture::Record {
-  mutable std::mutex mutex;
-  std::vector<LoggedMessage> messages;  // guarded by mutex
+  mutable kr::Mutex mutex;
+  std::vector<LoggedMessage> messages KR_GUARDED_BY(mutex);
 };
 
 namespace {
 
 struct OpenCaptures {
-  std::mutex mutex;
-  std::vector<std::shared_ptr<LogCapture::Record>> records;  // guarded by mutex
+  kr::Mutex mutex;
+  std::vector<std::shared_ptr<LogCapture::Record>> records KR_GUARDED_BY(mutex);
 };
 
 OpenCaptures& openCaptures() {
@@ -29,9 +29,9 @@ OpenCaptures& openCaptures() {
 // Observers are called under their own lock, so that one call ends before the next begins and
 // removal waits for a call under way.
 struct Observers {
-  std::mutex mutex;
-  uint64_t lastNumber = 0;                                   // guarded by mutex
-  std::vector<std::pair<uint64_t, LogObserver>> observers;  // guarded by mutex
+  kr::Mutex mutex;
+  uint64_t lastNumber KR_GUARDED_BY(mutex) = 0;
+  std::vector<std::pair<uint64_t, LogObserver>> observers KR_GUARDED_BY(mutex);
 };
 
 Observers& observers() {
@@ -44,44 +44,44 @@ Observers& observers() {
 void deliverToCaptures(const LoggedMessage& message) {
   {
     OpenCaptures& open = openCaptures();
-    std::lock_guard lock(open.mutex);
+    kr::MutexLock lock(open.mutex);
     for (auto& record : open.records) {
-      std::lock_guard recordLock(record->mutex);
+      kr::MutexLock recordLock(record->mutex);
       record->messages.push_back(message);
     }
   }
   Observers& watching = observers();
-  std::lock_guard lock(watching.mutex);
+  kr::MutexLock lock(watching.mutex);
   for (auto& [number, observer] : watching.observers) observer(message);
 }
 
 uint64_t addLogObserver(LogObserver observer) {
   Observers& watching = observers();
-  std::lock_guard lock(watching.mutex);
+  kr::MutexLock lock(watching.mutex);
   watching.observers.emplace_back(++watching.lastNumber, std::move(observer));
   return watching.lastNumber;
 }
 
 void removeLogObserver(uint64_t observerNumber) {
   Observers& watching = observers();
-  std::lock_guard lock(watching.mutex);
+  kr::MutexLock lock(watching.mutex);
   std::erase_if(watching.observers, [&](auto& entry) { return entry.first == observerNumber; });
 }
 
 LogCapture::LogCapture() : record_(std::make_shared<Record>()) {
   OpenCaptures& open = openCaptures();
-  std::lock_guard lock(open.mutex);
+  kr::MutexLock lock(open.mutex);
   open.records.push_back(record_);
 }
 
 LogCapture::~LogCapture() {
   OpenCaptures& open = openCaptures();
-  std::lock_guard lock(open.mutex);
+  kr::MutexLock lock(open.mutex);
   open.records.erase(std::remove(open.records.begin(), open.records.end(), record_), open.records.end());
 }
 
 std::vector<LoggedMessage> LogCapture::messages() const {
-  std::lock_guard lock(record_->mutex);
+  kr::MutexLock lock(record_->mutex);
   return record_->messages;
 }
 
@@ -92,7 +92,7 @@ std::vector<std::string> LogCapture::texts() const {
 }
 
 void LogCapture::clear() {
-  std::lock_guard lock(record_->mutex);
+  kr::MutexLock lock(record_->mutex);
   record_->messages.clear();
 }
 

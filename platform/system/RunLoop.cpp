@@ -79,19 +79,19 @@ void RunLoopState::wake() {
 }
 
 bool RunLoopAccess::bind(ZBRunLoopFileSource* source, ZBRunLoop* loop) {
-  std::lock_guard lock(source->loopMutex_);
+  kr::MutexLock lock(source->loopMutex_);
   if (Strong<ZBRunLoop> bound = source->loop_.load()) return bound.get() == loop;
   source->loop_ = loop;
   return true;
 }
 
 Strong<ZBRunLoop> RunLoopAccess::boundLoop(ZBRunLoopFileSource* source) {
-  std::lock_guard lock(source->loopMutex_);
+  kr::MutexLock lock(source->loopMutex_);
   return source->loop_.load();
 }
 
 bool RunLoopAccess::bind(ZBRunLoopTimer* timer, ZBRunLoop* loop) {
-  std::lock_guard lock(timer->loopMutex_);
+  kr::MutexLock lock(timer->loopMutex_);
   if (timer->added_) return false;
   timer->added_ = true;
   timer->loop_ = loop;
@@ -99,7 +99,7 @@ bool RunLoopAccess::bind(ZBRunLoopTimer* timer, ZBRunLoop* loop) {
 }
 
 Strong<ZBRunLoop> RunLoopAccess::boundLoop(ZBRunLoopTimer* timer) {
-  std::lock_guard lock(timer->loopMutex_);
+  kr::MutexLock lock(timer->loopMutex_);
   return timer->loop_.load();
 }
 

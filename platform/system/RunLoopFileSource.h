@@ -11,9 +11,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "runtime/Closure.h"
+#include "runtime/ThreadSafety.h"
 #include "runtime/Weak.h"
 #include "system/RunLoop.h"
 
@@ -36,8 +36,8 @@ class KR_EXPORT ZBRunLoopFileSource : public KRObject {
   uint64_t id_ = 0;
   std::atomic<bool> valid_{true};
   kr::Strong<ZBRunLoopFileSourceHandler> handler_;
-  std::mutex loopMutex_;
-  kr::Weak<ZBRunLoop> loop_;  // guarded by loopMutex_: the loop it was first added to
+  kr::Mutex loopMutex_;
+  kr::Weak<ZBRunLoop> loop_ KR_GUARDED_BY(loopMutex_);  // the loop it was first added to
 };
 
 // A new source; null (with a message on standard error) for a negative descriptor, no events

@@ -12,9 +12,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "runtime/Closure.h"
+#include "runtime/ThreadSafety.h"
 #include "runtime/Weak.h"
 #include "system/RunLoop.h"
 
@@ -35,9 +35,9 @@ class KR_EXPORT ZBRunLoopTimer : public KRObject {
   double interval_ = 0;
   std::atomic<bool> valid_{true};
   kr::Strong<ZBRunLoopTimerHandler> handler_;
-  std::mutex loopMutex_;
-  kr::Weak<ZBRunLoop> loop_;  // guarded by loopMutex_
-  bool added_ = false;        // guarded by loopMutex_
+  kr::Mutex loopMutex_;
+  kr::Weak<ZBRunLoop> loop_ KR_GUARDED_BY(loopMutex_);
+  bool added_ KR_GUARDED_BY(loopMutex_) = false;
 };
 
 // A new timer that fires `secondsFromNow` seconds after now, then every `interval` seconds when

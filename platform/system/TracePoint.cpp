@@ -13,9 +13,9 @@ namespace {
 // Observers are called under their lock, so that one call ends before the next begins and
 // removal waits for a call under way.
 struct Observers {
-  std::mutex lock;
-  uint64_t lastNumber = 0;                                         // guarded by lock
-  std::vector<std::pair<uint64_t, TracePointObserver>> observers;  // guarded by lock
+  kr::Mutex lock;
+  uint64_t lastNumber KR_GUARDED_BY(lock) = 0;
+  std::vector<std::pair<uint64_t, TracePointObserver>> observers KR_GUARDED_BY(lock);
 };
 
 // How many observers there are, written under their lock: a write reads only this when no one
@@ -29,7 +29,7 @@ Observers& observers() {
 
 [[gnu::noinline, gnu::cold]] void deliver(const TracePoint& point) {
   Observers& watching = observers();
-  std::lock_guard guard(watching.lock);
+  kr::MutexLock guard(watching.lock);
   for (auto& [number, observer] : watching.observers) observer(point);
 }
 
@@ -45,7 +45,7 @@ void writeTracePoint(uint32_t code, uint64_t argument1, uint64_t argument2, uint
 
 uint64_t addTracePointObserver(TracePointObserver observer) {
   Observers& watching = observers();
-  std::lock_guard guard(watching.lock);
+  kr::MutexLock guard(watching.lock);
   watching.observers.emplace_back(++watching.lastNumber, std::move(observer));
   observerCount.store(static_cast<int>(watching.observers.size()), std::memory_order_release);
   return watching.lastNumber;
@@ -53,14 +53,14 @@ uint64_t addTracePointObserver(TracePointObserver observer) {
 
 void removeTracePointObserver(uint64_t observerNumber) {
   Observers& watching = observers();
-  std::lock_guard guard(watching.lock);
+  kr::MutexLock guard(watching.lock);
   std::erase_if(watching.observers, [&](auto& entry) { return entry.first == observerNumber; });
   observerCount.store(static_cast<int>(watching.observers.size()), std::memory_order_release);
 }
 
 TracePointRecorder::TracePointRecorder() : record_(std::make_shared<Record>()) {
   observer_ = addTracePointObserver([record = record_](const TracePoint& point) {
-    std::lock_guard guard(record->lock);
+    kr::MutexLock guard(record->lock);
     record->points.push_back(point);
   });
 }
@@ -68,7 +68,7 @@ TracePointRecorder::TracePointRecorder() : record_(std::make_shared<Record>()) {
 TracePointRecorder::~TracePointRecorder() { removeTracePointObserver(observer_); }
 
 std::vector<TracePoint> TracePointRecorder::points() const {
-  std::lock_guard guard(record_->lock);
+  kr::MutexLock guard(record_->lock);
   return record_->points;
 }
 

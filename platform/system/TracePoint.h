@@ -19,10 +19,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "runtime/Export.h"
+#include "runtime/ThreadSafety.h"
 
 namespace kr {
 
@@ -66,8 +66,8 @@ class KR_EXPORT TracePointRecorder {
 
  private:
   struct Record {
-    mutable std::mutex lock;
-    std::vector<TracePoint> points;  // guarded by lock
+    mutable kr::Mutex lock;
+    std::vector<TracePoint> points KR_GUARDED_BY(lock);
   };
   std::shared_ptr<Record> record_;
   uint64_t observer_ = 0;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <mutex>
 #include <utility>
 
 #include "controlpanel/ContentModule.h"
@@ -11,6 +10,7 @@
 #include "runtime/Autorelease.h"
 #include "runtime/Introspection.h"
 #include "runtime/RootMessages.h"
+#include "runtime/ThreadSafety.h"
 #include "system/Effect.h"
 #include "system/TracePoint.h"
 
@@ -56,10 +56,10 @@ std::string describeTracePoint(uint32_t code, const uint64_t (&arguments)[4]) {
 
 // Observers may be called on any thread that writes; the lines are kept under a lock.
 struct InteractionTimeline::Record {
-  std::mutex lock;
-  std::vector<std::string> lines;  // guarded by lock
+  kr::Mutex lock;
+  std::vector<std::string> lines KR_GUARDED_BY(lock);
   void add(std::string line) {
-    std::lock_guard guard(lock);
+    kr::MutexLock guard(lock);
     lines.push_back(std::move(line));
   }
 };
@@ -83,7 +83,7 @@ InteractionTimeline::~InteractionTimeline() {
 }
 
 std::vector<std::string> InteractionTimeline::take() {
-  std::lock_guard guard(record_->lock);
+  kr::MutexLock guard(record_->lock);
   return std::exchange(record_->lines, {});
 }
 
