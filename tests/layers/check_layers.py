@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Fails when a lower layer of the platform includes a higher one.
 
-support includes only support; runtime includes only runtime and support; base includes
-nothing from system, hosts or extensions. An include names the file from the platform
+support includes only support; runtime only runtime and support; base only those and base;
+system only those and system; the toolkit and the extension runtime only those and themselves
+(neither includes the other). An include names the file from the platform
 folder ("base/KRString.h"), or relative to the including file when that file exists there.
 Prints each offending include as file:line and exits with 1.
 
@@ -16,10 +17,14 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 SOURCE_SUFFIXES = ('.h', '.hpp', '.c', '.cc', '.cpp', '.inc')
 
 # For each lower layer: the test that a top-level platform folder may not be included.
+BELOW_SYSTEM = ('support', 'runtime', 'base')
 ALLOWED = {
     'support': lambda folder: folder == 'support',
     'runtime': lambda folder: folder in ('runtime', 'support'),
-    'base': lambda folder: folder not in ('system', 'hosts', 'extensions'),
+    'base': lambda folder: folder in BELOW_SYSTEM,
+    'system': lambda folder: folder in BELOW_SYSTEM + ('system',),
+    'toolkit': lambda folder: folder in BELOW_SYSTEM + ('system', 'toolkit'),
+    'extensions': lambda folder: folder in BELOW_SYSTEM + ('system', 'extensions'),
 }
 
 
