@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "extensions/ExtensionHost.h"
+#include "support/ProgramFile.h"
 
 extern char** environ;
 
@@ -253,38 +254,13 @@ std::string programFile() {
   return kr::ExtensionHost::programInStaging(KR_STAGING_DIR, "DwellixNotificationExtension").string();
 }
 
-std::string dynamicSymbols(const std::string& file) {
-  int output[2];
-  EXPECT_EQ(pipe(output), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, output[0]);
-  std::string nm = KR_NM;
-  char* arguments[] = {nm.data(), const_cast<char*>("-D"), const_cast<char*>("--defined-only"),
-                       const_cast<char*>(file.c_str()), nullptr};
-  pid_t process = 0;
-  EXPECT_EQ(posix_spawn(&process, nm.c_str(), &actions, nullptr, arguments, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(output[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t count; (count = read(output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, count);
-  close(output[0]);
-  int status = 0;
-  waitpid(process, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-  return text;
-}
-
 TEST(DwellixNotificationExtensionProgramFile, CarriesItsWhatStringButExportsNoVersionSymbol) {
-  std::ifstream in(programFile(), std::ios::binary);
-  ASSERT_TRUE(in);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes = program_file::bytesOf(programFile());
+  ASSERT_FALSE(bytes.empty());
   const std::string whatString("@(#)PROGRAM:DwellixNotificationExtension  PROJECT:Dwellix-15\n\0", 62);
   EXPECT_NE(bytes.find(whatString), std::string::npos);
 
-  std::string symbols = dynamicSymbols(programFile());
+  std::string symbols = program_file::dynamicSymbols(KR_NM, programFile());
   EXPECT_NE(symbols.find("KRClass_NotificationViewController"), std::string::npos) << symbols;
   EXPECT_NE(symbols.find("KRMetaclass_NotificationViewController"), std::string::npos) << symbols;
   EXPECT_EQ(symbols.find("Version"), std::string::npos) << symbols;
