@@ -5,7 +5,7 @@
 # interface, and one that must differ says so with its own target_compile_options.
 add_library(KRBuildOptions INTERFACE)
 target_compile_options(KRBuildOptions INTERFACE -Wall -Wextra -Werror -Wno-unused-parameter)
-# clang checks the lock annotations of runtime/ThreadSafety.h.
+# clang checks the lock annotations of support/ThreadSafety.h.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(KRBuildOptions INTERFACE -Wthread-safety)
 endif()

@@ -8,7 +8,7 @@
 #include "runtime/ClassDefinition.h"
 #include "runtime/Introspection.h"
 #include "runtime/RootMessages.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 
 namespace {
 

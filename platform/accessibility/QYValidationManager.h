@@ -31,7 +31,7 @@
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
 #include "runtime/Strong.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 
 class QYValidationManager;
 

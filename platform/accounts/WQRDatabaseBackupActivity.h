@@ -13,7 +13,7 @@
 
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 
 class KR_EXPORT WQRDatabaseBackupActivity : public KRObject {
   KR_OBJECT(WQRDatabaseBackupActivity);

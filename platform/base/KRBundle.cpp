@@ -22,7 +22,7 @@
 #include "base/KRString.h"
 #include "base/PropertyList.h"
 #include "base/StringTables.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 #include "support/Diagnostics.h"
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"

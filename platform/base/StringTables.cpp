@@ -6,7 +6,7 @@
 #include "base/KRString.h"
 #include "base/FileContents.h"
 #include "base/PropertyList.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 #include "support/Diagnostics.h"
 
 namespace kr {

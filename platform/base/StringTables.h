@@ -17,7 +17,7 @@
 
 #include "runtime/Export.h"
 #include "runtime/Strong.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 #include "support/Result.h"
 
 class KRString;

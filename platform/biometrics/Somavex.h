@@ -21,7 +21,7 @@
 #include "base/KRArray.h"
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 
 class KR_EXPORT Somavex : public KRObject {
   KR_OBJECT(Somavex);

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "runtime/Export.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 
 namespace kr {
 

@@ -6,7 +6,7 @@
 #include "extensions/ExtensionPoint.h"
 #include "extensions/RequestMethod.h"
 #include "support/ProcessLifetime.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 
 namespace kr {
 

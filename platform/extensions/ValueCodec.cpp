@@ -13,7 +13,7 @@
 #include "base/KRError.h"
 #include "base/KRNumber.h"
 #include "base/KRString.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 #include "system/Effect.h"
 #include "runtime/Introspection.h"
 #include "support/ProcessLifetime.h"

@@ -35,7 +35,7 @@
 #include "runtime/Closure.h"
 #include "runtime/KRObject.h"
 #include "runtime/Message.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 
 namespace kr::passes {
 class PassIndex;

@@ -6,7 +6,7 @@
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "support/ProcessLifetime.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 #include "runtime/Weak.h"
 #include "support/Diagnostics.h"
 

@@ -6,7 +6,7 @@
 
 #include "runtime/ClassDefinition.h"
 #include "support/ProcessLifetime.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 
 namespace kr {
 namespace {

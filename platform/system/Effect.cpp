@@ -6,7 +6,7 @@
 
 #include "runtime/KRClass.h"
 #include "support/ProcessLifetime.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 #include "runtime/Weak.h"
 
 namespace kr {

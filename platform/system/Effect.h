@@ -23,7 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/Export.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 
 class KRObject;
 

@@ -13,7 +13,7 @@
 #include "runtime/Autorelease.h"
 #include "runtime/ClassDefinition.h"
 #include "runtime/RootMessages.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 
 namespace kr::detail {
 

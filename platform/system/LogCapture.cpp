@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 #include "support/ProcessLifetime.h"
 #include "system/LogDelivery.h"
 #include "system/LogObserver.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "runtime/Closure.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 #include "runtime/Weak.h"
 #include "system/RunLoop.h"
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "runtime/Export.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 
 namespace kr {
 

@@ -10,7 +10,7 @@
 #include "runtime/Autorelease.h"
 #include "runtime/Introspection.h"
 #include "runtime/RootMessages.h"
-#include "runtime/ThreadSafety.h"
+#include "support/ThreadSafety.h"
 #include "system/Effect.h"
 #include "system/TracePoint.h"
 
