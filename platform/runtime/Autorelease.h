@@ -19,8 +19,40 @@ using AutoreleaseMarker = std::size_t;
 
 KR_EXPORT AutoreleaseMarker autoreleaseScopePush();
 KR_EXPORT void autoreleaseScopePop(AutoreleaseMarker marker);
+
+namespace detail {
+
+// The calling thread's scopes: the objects put into them, oldest first, and how many scopes are
+// open. `room` is the capacity while a scope is open and 0 while none is, so the common case
+// is one test. Trivially destructible and constant-initialised, so reaching it costs one
+// thread-pointer-relative access and no thread-exit bookkeeping; a pthread key drains it when
+// its thread ends.
+struct AutoreleaseState {
+  KRObject** items;
+  std::size_t count;
+  std::size_t room;
+  std::size_t capacity;
+  std::size_t depth;
+  bool drainAtExit;
+  bool reportedUnscoped;
+};
+
+extern KR_EXPORT constinit thread_local AutoreleaseState autoreleaseState __attribute__((tls_model("initial-exec")));
+
+// Everything but the common case: no scope open, a full buffer, a null object.
+KR_EXPORT KRObject* autoreleaseObjectSlowly(KRObject* object);
+
+}  // namespace detail
+
 // Puts the caller's hold on `object` into the innermost scope; returns the object.
-KR_EXPORT KRObject* autoreleaseObject(KRObject* object);
+inline KRObject* autoreleaseObject(KRObject* object) {
+  detail::AutoreleaseState& state = detail::autoreleaseState;
+  if (object && state.count < state.room) [[likely]] {
+    state.items[state.count++] = object;
+    return object;
+  }
+  return detail::autoreleaseObjectSlowly(object);
+}
 // How many objects wait in the calling thread's scopes (tests and diagnostics).
 KR_EXPORT std::size_t pendingAutoreleaseCount();
 
