@@ -39,6 +39,29 @@ TEST(AutoreleaseThreads, WithNoScopeOpenIsReportedAndKeptUntilTheThreadEnds) {
       << diagnostics;
 }
 
+// The buffer keeps its room after the thread's last scope closes (here grown past its first
+// size); an autorelease then is still one with no scope open.
+TEST(AutoreleaseThreads, AfterTheLastScopeClosesIsStillReported) {
+  ProbeRecord record;
+  testing::internal::CaptureStderr();
+  int destroyedWhenScopeClosed = -1;
+  bool unscopedAliveBeforeThreadEnd = false;
+  test_support::runOnNewThread([&] {
+    {
+      kr::AutoreleaseScope scope;
+      for (int i = 0; i < 300; ++i) kr::autorelease(LifecycleProbe::make(record, "scoped"));
+    }
+    destroyedWhenScopeClosed = record.destroyedCount();
+    LifecycleProbe* probe = kr::autorelease(LifecycleProbe::make(record, "unscoped"));
+    unscopedAliveBeforeThreadEnd = probe->alive();
+  });
+  std::string diagnostics = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(destroyedWhenScopeClosed, 300);
+  EXPECT_TRUE(unscopedAliveBeforeThreadEnd);
+  EXPECT_EQ(record.destroyedCount(), 301) << "the unscoped one released when its thread ended";
+  EXPECT_NE(diagnostics.find("with no autorelease scope open on this thread"), std::string::npos) << diagnostics;
+}
+
 TEST(AutoreleaseThreads, AnUnscopedAutoreleaseDoesNotLandInAScopeOfAnotherThread) {
   ProbeRecord record;
   kr::AutoreleaseScope mainScope;
