@@ -13,8 +13,8 @@ namespace {
 // The sink in place, shared so that a line reported while the sink is replaced keeps the old
 // one alive until it has been written. Never destroyed: diagnostics may come during exit.
 struct SinkSlot {
-  std::mutex lock;
-  std::shared_ptr<const DiagnosticSink> sink;  // guarded by lock; null means standard error
+  kr::Mutex lock;
+  std::shared_ptr<const DiagnosticSink> sink KR_GUARDED_BY(lock);  // null means standard error
 };
 
 SinkSlot& slot() {
@@ -39,10 +39,11 @@ void writeDiagnosticToStandardError(std::string_view line) {
 }
 
 void reportDiagnostic(std::string_view line) {
+  SinkSlot& current = slot();
   std::shared_ptr<const DiagnosticSink> sink;
   {
-    std::lock_guard hold(slot().lock);
-    sink = slot().sink;
+    kr::MutexLock hold(current.lock);
+    sink = current.sink;
   }
   if (sink) {
     (*sink)(line);
@@ -54,17 +55,18 @@ void reportDiagnostic(std::string_view line) {
 DiagnosticSink replaceDiagnosticSink(DiagnosticSink sink) {
   std::shared_ptr<const DiagnosticSink> replacement;
   if (sink) replacement = std::make_shared<const DiagnosticSink>(std::move(sink));
+  SinkSlot& current = slot();
   std::shared_ptr<const DiagnosticSink> previous;
   {
-    std::lock_guard hold(slot().lock);
-    previous = std::exchange(slot().sink, std::move(replacement));
+    kr::MutexLock hold(current.lock);
+    previous = std::exchange(current.sink, std::move(replacement));
   }
   return previous ? *previous : DiagnosticSink{};
 }
 
 DiagnosticRecorder::DiagnosticRecorder() : lines_(std::make_shared<Lines>()) {
   previous_ = replaceDiagnosticSink([lines = lines_](std::string_view line) {
-    std::lock_guard hold(lines->lock);
+    kr::MutexLock hold(lines->lock);
     lines->lines.emplace_back(line);
   });
 }
@@ -72,7 +74,7 @@ DiagnosticRecorder::DiagnosticRecorder() : lines_(std::make_shared<Lines>()) {
 DiagnosticRecorder::~DiagnosticRecorder() { replaceDiagnosticSink(std::move(previous_)); }
 
 std::vector<std::string> DiagnosticRecorder::lines() const {
-  std::lock_guard hold(lines_->lock);
+  kr::MutexLock hold(lines_->lock);
   return lines_->lines;
 }
 

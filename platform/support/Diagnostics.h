@@ -17,10 +17,11 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/ThreadSafety.h"
 
 #define KR_SUPPORT_EXPORT __attribute__((visibility("default")))
 
@@ -54,8 +55,8 @@ class KR_SUPPORT_EXPORT DiagnosticRecorder {
 
  private:
   struct Lines {
-    std::mutex lock;
-    std::vector<std::string> lines;  // guarded by lock
+    kr::Mutex lock;
+    std::vector<std::string> lines KR_GUARDED_BY(lock);
   };
   std::shared_ptr<Lines> lines_;
   DiagnosticSink previous_;
