@@ -3,23 +3,23 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "base/PrintableText.h"
 #include "support/ProcessLifetime.h"
+#include "support/ThreadSafety.h"
 #include "system/StandardDescriptors.h"
 
 namespace kr {
 namespace {
 
 struct Settings {
-  std::mutex mutex;
-  bool loaded = false;                                       // guarded by mutex
-  std::unordered_map<std::string, unsigned> disabledLevels;  // guarded by mutex; bit per LogLevel
-  bool privateShown = false;                                 // guarded by mutex
+  kr::Mutex mutex;
+  bool loaded KR_GUARDED_BY(mutex) = false;
+  std::unordered_map<std::string, unsigned> disabledLevels KR_GUARDED_BY(mutex);  // bit per LogLevel
+  bool privateShown KR_GUARDED_BY(mutex) = false;
 };
 
 // Never destroyed: logs may be written from other threads while the process exits.
@@ -61,7 +61,7 @@ std::string parseEntry(std::string_view entry, std::unordered_map<std::string, u
   return {};
 }
 
-std::vector<std::string> applyLocked(Settings& s, std::string_view text) {
+std::vector<std::string> applyLocked(Settings& s, std::string_view text) KR_REQUIRES(s.mutex) {
   std::vector<std::string> errors;
   while (!text.empty()) {
     std::size_t semicolon = text.find(';');
@@ -87,7 +87,7 @@ std::optional<bool> readSwitch(std::string_view text) {
   return std::nullopt;
 }
 
-void loadFromEnvironmentLocked(Settings& s) {
+void loadFromEnvironmentLocked(Settings& s) KR_REQUIRES(s.mutex) {
   s.loaded = true;
   s.disabledLevels.clear();
   s.privateShown = false;
@@ -103,47 +103,53 @@ void loadFromEnvironmentLocked(Settings& s) {
   }
 }
 
-Settings& loadedSettings(std::unique_lock<std::mutex>& lock) {
-  Settings& s = settings();
-  lock = std::unique_lock(s.mutex);
+// The settings are read from the environment on first use, under their lock.
+void loadOnceLocked(Settings& s) KR_REQUIRES(s.mutex) {
   if (!s.loaded) loadFromEnvironmentLocked(s);
-  return s;
 }
 
 }  // namespace
 
 void setLogLevelEnabled(std::string_view logName, LogLevel level, bool enabled) {
-  std::unique_lock<std::mutex> lock;
-  Settings& s = loadedSettings(lock);
+  Settings& s = settings();
+  kr::MutexLock hold(s.mutex);
+  loadOnceLocked(s);
   unsigned& bits = s.disabledLevels[std::string(logName)];
   bits = enabled ? (bits & ~levelBit(level)) : (bits | levelBit(level));
 }
 
 bool logLevelEnabledForName(std::string_view logName, LogLevel level) {
-  std::unique_lock<std::mutex> lock;
-  Settings& s = loadedSettings(lock);
+  Settings& s = settings();
+  kr::MutexLock hold(s.mutex);
+  loadOnceLocked(s);
   auto found = s.disabledLevels.find(std::string(logName));
   return found == s.disabledLevels.end() || !(found->second & levelBit(level));
 }
 
 void setLogPrivateDataShown(bool shown) {
-  std::unique_lock<std::mutex> lock;
-  loadedSettings(lock).privateShown = shown;
+  Settings& s = settings();
+  kr::MutexLock hold(s.mutex);
+  loadOnceLocked(s);
+  s.privateShown = shown;
 }
 
 bool logPrivateDataShown() {
-  std::unique_lock<std::mutex> lock;
-  return loadedSettings(lock).privateShown;
+  Settings& s = settings();
+  kr::MutexLock hold(s.mutex);
+  loadOnceLocked(s);
+  return s.privateShown;
 }
 
 std::vector<std::string> applyLogDisableSetting(std::string_view text) {
-  std::unique_lock<std::mutex> lock;
-  return applyLocked(loadedSettings(lock), text);
+  Settings& s = settings();
+  kr::MutexLock hold(s.mutex);
+  loadOnceLocked(s);
+  return applyLocked(s, text);
 }
 
 void resetLogSettings() {
   Settings& s = settings();
-  std::lock_guard lock(s.mutex);
+  kr::MutexLock hold(s.mutex);
   loadFromEnvironmentLocked(s);
 }
 
