@@ -99,8 +99,8 @@ struct KRBundle::State {
 
   // Set once the executable is mapped (or is the running program); never cleared.
   std::atomic<const void*> image{nullptr};
+  // Taken by a load for its whole length, so that the executable is mapped once.
   mutable kr::Mutex loadLock;
-  std::optional<kr::Failure> loadFailure;  // guarded by loadLock (written by a helper lambda, which the analysis cannot follow); why the last load failed
 
   kr::StringTables strings;
 };
@@ -236,8 +236,7 @@ struct KR_HIDDEN BundleAccess {
     kr::MutexLock guard(state.loadLock);
     if (state.image.load(std::memory_order_acquire)) return {};
     auto refuse = [&](std::string why) {
-      state.loadFailure = kr::Failure{self->path_, "cannot load executable " + inQuotes(state.executableEntry) + ": " + why};
-      return *state.loadFailure;
+      return kr::Failure{self->path_, "cannot load executable " + inQuotes(state.executableEntry) + ": " + why};
     };
     kr::Result<std::string> file = resolveExecutable(self->path_, state.executableEntry);
     if (!file) return refuse(file.error().reason);
@@ -249,7 +248,6 @@ struct KR_HIDDEN BundleAccess {
       const char* failure = dlerror();
       return refuse(failure ? failure : "unknown reason");
     }
-    state.loadFailure.reset();
     state.image.store(imageOfHandle(handle), std::memory_order_release);
     return {};
   }
