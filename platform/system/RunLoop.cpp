@@ -57,7 +57,7 @@ RunLoopMode* RunLoopState::modeNamedLocked(std::string_view name) {
 
 void RunLoopState::rearmTimersLocked(RunLoopMode& mode) {
   int64_t earliest = 0;
-  for (auto& timer : mode.timers) {
+  for (auto& timer : contents(mode).timers) {
     if (!RunLoopAccess::valid(timer.get()).load()) continue;
     int64_t fireTime = RunLoopAccess::fireTime(timer.get()).load();
     if (earliest == 0 || fireTime < earliest) earliest = fireTime;
@@ -106,9 +106,9 @@ Strong<ZBRunLoop> RunLoopAccess::boundLoop(ZBRunLoopTimer* timer) {
 void removeTimerFromLoop(ZBRunLoop* loop, ZBRunLoopTimer* timer) {
   RunLoopState& state = RunLoopAccess::state(loop);
   Strong<ZBRunLoopTimer> keep(timer);  // released after the lock is given up
-  std::lock_guard lock(state.mutex);
+  kr::MutexLock lock(state.mutex);
   for (auto& [name, mode] : state.modes) {
-    auto& timers = mode->timers;
+    auto& timers = state.contents(*mode).timers;
     for (auto it = timers.begin(); it != timers.end(); ++it) {
       if (it->get() != timer) continue;
       timers.erase(it);
@@ -161,8 +161,8 @@ int waitMilliseconds(int64_t now, int64_t deadline) {
 bool performPending(RunLoopState& state, RunLoopMode& mode) {
   std::vector<kr::Strong<KRClosure<void()>>> work;
   {
-    std::lock_guard lock(state.mutex);
-    work.swap(mode.pending);
+    kr::MutexLock lock(state.mutex);
+    work.swap(state.contents(mode).pending);
   }
   for (auto& closure : work) {
     kr::AutoreleaseScope scope;
@@ -176,8 +176,8 @@ void fireDueTimers(RunLoopState& state, RunLoopMode& mode) {
   std::vector<kr::Strong<ZBRunLoopTimer>> due;
   int64_t now = kr::detail::monotonicNanoseconds();
   {
-    std::lock_guard lock(state.mutex);
-    for (auto& timer : mode.timers)
+    kr::MutexLock lock(state.mutex);
+    for (auto& timer : state.contents(mode).timers)
       if (RunLoopAccess::valid(timer.get()).load() && RunLoopAccess::fireTime(timer.get()).load() <= now)
         due.push_back(timer);
   }
@@ -187,7 +187,7 @@ void fireDueTimers(RunLoopState& state, RunLoopMode& mode) {
     (*RunLoopAccess::handler(timer))(timer.get());
   }
   now = kr::detail::monotonicNanoseconds();
-  std::lock_guard lock(state.mutex);
+  kr::MutexLock lock(state.mutex);
   for (auto& timer : due) {
     double interval = timer->interval();
     if (interval > 0 && timer->isValid()) {
@@ -197,7 +197,7 @@ void fireDueTimers(RunLoopState& state, RunLoopMode& mode) {
       RunLoopAccess::fireTime(timer).store(next);
     } else {
       RunLoopAccess::valid(timer.get()).store(false);
-      std::erase(mode.timers, timer);
+      std::erase(state.contents(mode).timers, timer);
     }
   }
   state.rearmTimersLocked(mode);
@@ -207,9 +207,10 @@ void fireDueTimers(RunLoopState& state, RunLoopMode& mode) {
 bool handleSource(RunLoopState& state, RunLoopMode& mode, uint64_t id, uint32_t events) {
   kr::Strong<ZBRunLoopFileSource> source;
   {
-    std::lock_guard lock(state.mutex);
-    auto found = mode.sources.find(id);
-    if (found == mode.sources.end() || !found->second->isValid()) return false;
+    kr::MutexLock lock(state.mutex);
+    std::map<uint64_t, kr::Strong<ZBRunLoopFileSource>>& sources = state.contents(mode).sources;
+    auto found = sources.find(id);
+    if (found == sources.end() || !found->second->isValid()) return false;
     source = found->second;
   }
   kr::AutoreleaseScope scope;
@@ -222,9 +223,9 @@ bool handleSource(RunLoopState& state, RunLoopMode& mode, uint64_t id, uint32_t 
 ZBRunLoop::~ZBRunLoop() {
   if (!state_) return;
   {
-    std::lock_guard lock(state_->mutex);
+    kr::MutexLock lock(state_->mutex);
     for (auto& [name, mode] : state_->modes)
-      for (auto& timer : mode->timers) RunLoopAccess::valid(timer.get()).store(false);
+      for (auto& timer : state_->contents(*mode).timers) RunLoopAccess::valid(timer.get()).store(false);
   }
   if (state_->wakeFd >= 0) ::close(state_->wakeFd);
   delete state_;
@@ -252,7 +253,7 @@ int32_t ZBRunLoopRunInMode(KRString* modeName, double seconds, bool returnAfterS
   RunLoopState& state = RunLoopAccess::state(loop);
   RunLoopMode* mode;
   {
-    std::lock_guard lock(state.mutex);
+    kr::MutexLock lock(state.mutex);
     mode = state.modeNamedLocked(modeName->view());
   }
   if (!mode) return kZBRunLoopRunFinished;
@@ -295,8 +296,8 @@ int32_t ZBRunLoopRunInMode(KRString* modeName, double seconds, bool returnAfterS
     now = kr::detail::monotonicNanoseconds();
   } while (now < deadline);
 
-  std::lock_guard lock(state.mutex);
-  return mode->hasSources() ? kZBRunLoopRunTimedOut : kZBRunLoopRunFinished;
+  kr::MutexLock lock(state.mutex);
+  return state.contents(*mode).hasSources() ? kZBRunLoopRunTimedOut : kZBRunLoopRunFinished;
 }
 
 void ZBRunLoopStop(ZBRunLoop* loop) {
@@ -317,10 +318,10 @@ void ZBRunLoopPerformClosure(ZBRunLoop* loop, KRString* modeName, KRClosure<void
   if (!loop || !modeName || !work) return reportNull("ZBRunLoopPerformClosure", !loop ? "run loop" : !modeName ? "mode" : "closure");
   RunLoopState& state = RunLoopAccess::state(loop);
   {
-    std::lock_guard lock(state.mutex);
+    kr::MutexLock lock(state.mutex);
     RunLoopMode* mode = state.modeNamedLocked(modeName->view());
     if (!mode) return;
-    mode->pending.emplace_back(work);
+    state.contents(*mode).pending.emplace_back(work);
   }
   state.wake();
 }

@@ -44,27 +44,29 @@ void ZBRunLoopAddSource(ZBRunLoop* loop, ZBRunLoopFileSource* source, KRString* 
     return;
   }
   RunLoopState& state = RunLoopAccess::state(loop);
-  std::lock_guard lock(state.mutex);
+  kr::MutexLock lock(state.mutex);
   kr::detail::RunLoopMode* mode = state.modeNamedLocked(modeName->view());
-  if (!mode || mode->sources.count(RunLoopAccess::id(source))) return;
+  if (!mode || state.contents(*mode).sources.count(RunLoopAccess::id(source))) return;
   epoll_event event{source->events(), {.u64 = RunLoopAccess::id(source)}};
   if (epoll_ctl(mode->epoll, EPOLL_CTL_ADD, source->fileDescriptor(), &event) != 0) {
     std::fprintf(stderr, "<3>ZBRunLoopAddSource: cannot watch descriptor %d in mode %s: %s\n", source->fileDescriptor(),
                  mode->name.c_str(), std::strerror(errno));
     return;
   }
-  mode->sources.emplace(RunLoopAccess::id(source), source);
+  state.contents(*mode).sources.emplace(RunLoopAccess::id(source), source);
 }
 
 namespace {
 
-// Takes the source out of the mode; the caller holds the loop's lock. The source itself is
-// handed back so that it is released only after the lock is given up.
-kr::Strong<ZBRunLoopFileSource> takeOutLocked(kr::detail::RunLoopMode& mode, ZBRunLoopFileSource* source) {
-  auto found = mode.sources.find(RunLoopAccess::id(source));
-  if (found == mode.sources.end()) return nullptr;
+// Takes the source out of one of the loop's modes. The source itself is handed back so that it
+// is released only after the lock is given up.
+kr::Strong<ZBRunLoopFileSource> takeOutLocked(kr::detail::RunLoopState& state, kr::detail::RunLoopMode& mode,
+                                              ZBRunLoopFileSource* source) KR_REQUIRES(state.mutex) {
+  std::map<uint64_t, kr::Strong<ZBRunLoopFileSource>>& sources = state.contents(mode).sources;
+  auto found = sources.find(RunLoopAccess::id(source));
+  if (found == sources.end()) return nullptr;
   kr::Strong<ZBRunLoopFileSource> taken = std::move(found->second);
-  mode.sources.erase(found);
+  sources.erase(found);
   // The descriptor may be closed already, which took it out of the epoll set by itself.
   epoll_ctl(mode.epoll, EPOLL_CTL_DEL, source->fileDescriptor(), nullptr);
   return taken;
@@ -76,9 +78,9 @@ void ZBRunLoopRemoveSource(ZBRunLoop* loop, ZBRunLoopFileSource* source, KRStrin
   if (!loop || !source || !modeName) return;
   RunLoopState& state = RunLoopAccess::state(loop);
   kr::Strong<ZBRunLoopFileSource> taken;
-  std::lock_guard lock(state.mutex);
+  kr::MutexLock lock(state.mutex);
   auto found = state.modes.find(modeName->view());
-  if (found != state.modes.end()) taken = takeOutLocked(*found->second, source);
+  if (found != state.modes.end()) taken = takeOutLocked(state, *found->second, source);
 }
 
 void ZBRunLoopSourceInvalidate(ZBRunLoopFileSource* source) {
@@ -88,6 +90,6 @@ void ZBRunLoopSourceInvalidate(ZBRunLoopFileSource* source) {
   if (!loop) return;
   RunLoopState& state = RunLoopAccess::state(loop);
   std::vector<kr::Strong<ZBRunLoopFileSource>> taken;
-  std::lock_guard lock(state.mutex);
-  for (auto& [name, mode] : state.modes) taken.push_back(takeOutLocked(*mode, source));
+  kr::MutexLock lock(state.mutex);
+  for (auto& [name, mode] : state.modes) taken.push_back(takeOutLocked(state, *mode, source));
 }

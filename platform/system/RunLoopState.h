@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "runtime/Export.h"
+#include "support/ThreadSafety.h"
 #include "system/RunLoop.h"
 #include "system/RunLoopFileSource.h"
 #include "system/RunLoopTimer.h"
@@ -24,33 +24,44 @@ inline constexpr uint64_t kWakeEventId = 0;
 inline constexpr uint64_t kTimerEventId = 1;
 inline constexpr uint64_t kFirstSourceId = 2;
 
-struct KR_HIDDEN RunLoopMode {
-  std::string name;
-  int epoll = -1;
-  int timerFd = -1;
-  // The rest is guarded by the loop's mutex.
+// What a mode serves. Changed by any thread, under the lock of the loop the mode belongs to,
+// and reached only through RunLoopState::contents, which the analysis checks for that lock.
+struct KR_HIDDEN RunLoopModeContents {
   std::map<uint64_t, Strong<ZBRunLoopFileSource>> sources;
   std::vector<Strong<ZBRunLoopTimer>> timers;
   std::vector<Strong<KRClosure<void()>>> pending;
 
   bool hasSources() const { return !sources.empty() || !timers.empty() || !pending.empty(); }
+};
+
+// Its name and descriptors are set when the mode is made and never change.
+struct KR_HIDDEN RunLoopMode {
+  std::string name;
+  int epoll = -1;
+  int timerFd = -1;
   ~RunLoopMode();
+
+ private:
+  friend struct RunLoopState;
+  RunLoopModeContents contents_;
 };
 
 struct KR_HIDDEN RunLoopState {
-  std::mutex mutex;
+  kr::Mutex mutex;
   // Modes are made on first use and kept for the loop's life, so a run may keep a pointer to
-  // its mode without the lock. Guarded by mutex.
-  std::map<std::string, std::unique_ptr<RunLoopMode>, std::less<>> modes;
+  // its mode without the lock.
+  std::map<std::string, std::unique_ptr<RunLoopMode>, std::less<>> modes KR_GUARDED_BY(mutex);
   int wakeFd = -1;
   std::atomic<bool> stopRequested{false};
   std::atomic<int> waiting{0};
   pid_t thread = 0;
 
   // The mode of that name, made if need be; null (reported) when the kernel refuses descriptors.
-  RunLoopMode* modeNamedLocked(std::string_view name);
+  RunLoopMode* modeNamedLocked(std::string_view name) KR_REQUIRES(mutex);
+  // What `mode`, one of this loop's, serves.
+  RunLoopModeContents& contents(RunLoopMode& mode) KR_REQUIRES(mutex) { return mode.contents_; }
   // Arms the mode's timerfd for its earliest valid timer, or disarms it.
-  void rearmTimersLocked(RunLoopMode& mode);
+  void rearmTimersLocked(RunLoopMode& mode) KR_REQUIRES(mutex);
   void wake();
 };
 

@@ -40,10 +40,10 @@ void ZBRunLoopAddTimer(ZBRunLoop* loop, ZBRunLoopTimer* timer, KRString* modeNam
     return;
   }
   RunLoopState& state = RunLoopAccess::state(loop);
-  std::lock_guard lock(state.mutex);
+  kr::MutexLock lock(state.mutex);
   kr::detail::RunLoopMode* mode = state.modeNamedLocked(modeName->view());
   if (!mode) return;
-  mode->timers.emplace_back(timer);
+  state.contents(*mode).timers.emplace_back(timer);
   state.rearmTimersLocked(*mode);
 }
 
