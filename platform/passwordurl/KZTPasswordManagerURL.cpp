@@ -21,11 +21,11 @@ namespace {
 
 constexpr const char* kURLPrefix = "passwords://list";
 
-// The last request and URL, guarded by `lock` because any thread may make URLs.
+// The last request and URL: any thread may make URLs.
 struct LastSeen {
   kr::Mutex lock;
-  kr::Weak<KRDictionary> dictionary;
-  kr::Weak<KRURL> url;
+  kr::Weak<KRDictionary> dictionary KR_GUARDED_BY(lock);
+  kr::Weak<KRURL> url KR_GUARDED_BY(lock);
 };
 
 LastSeen& lastSeen() {
