@@ -1,12 +1,12 @@
 #include "accessibility/SafeCategoryInstallation.h"
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 
 #include "accessibility/VTAccessibilitySafeCategory.h"
 #include "runtime/Introspection.h"
 #include "support/ProcessLifetime.h"
+#include "support/ThreadSafety.h"
 
 namespace kr::accessibility {
 
@@ -14,8 +14,8 @@ namespace {
 
 // Never destroyed: the installed classes stay installed until the process ends.
 struct Installations {
-  std::mutex lock;
-  std::vector<KRClass*> installed;
+  kr::Mutex lock;
+  std::vector<KRClass*> installed KR_GUARDED_BY(lock);
 };
 
 Installations& installations() {
@@ -40,7 +40,7 @@ std::string intermediateBaseName(std::string_view overrideClassName) {
 kr::Result<void> installSafeCategoryClass(KRClass* overrideClass, KRClass* target) {
   if (!overrideClass || !target) return refuse("no override class or no target class given");
   Installations& done = installations();
-  std::lock_guard guard(done.lock);
+  kr::MutexLock guard(done.lock);
   const std::string overrideName = overrideClass->name();
   KRClass* intermediate = overrideClass->superclass();
   KRClass* safeCategory = VTAccessibilitySafeCategory::classObject();

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -10,6 +9,7 @@
 #include "runtime/ClassDefinition.h"
 #include "support/ProcessLifetime.h"
 #include "runtime/RootMessages.h"
+#include "support/ThreadSafety.h"
 
 kr::Strong<KRString> KRString::make(std::string_view text) {
   kr::Strong<KRString> string = kr::objectCast<KRString>(kr::send(KRString::classObject(), sel::alloc));
@@ -28,14 +28,24 @@ KRString* instanceDescription(KRObject* self) {
 KRString* classDescription(KRClass* self) { return autorelease(KRString::make(self->name())); }
 }  // namespace detail
 
+namespace {
+
+// The constant strings made so far, from any thread; kept until the process ends.
+struct ConstantStrings {
+  kr::Mutex lock;
+  std::unordered_map<std::string, KRString*> byText KR_GUARDED_BY(lock);
+};
+
+}  // namespace
+
 KRString* constantString(std::string_view text) {
-  static ProcessLifetime<std::mutex> lock;
-  static ProcessLifetime<std::unordered_map<std::string, KRString*>> interned;
-  std::lock_guard guard(*lock);
-  auto found = interned->find(std::string(text));
-  if (found != interned->end()) return found->second;
+  static ProcessLifetime<ConstantStrings> constants;
+  ConstantStrings& made = *constants;
+  kr::MutexLock guard(made.lock);
+  auto found = made.byText.find(std::string(text));
+  if (found != made.byText.end()) return found->second;
   KRString* string = immortal(KRString::make(text));
-  interned->emplace(std::string(text), string);
+  made.byText.emplace(std::string(text), string);
   return string;
 }
 

@@ -1,6 +1,5 @@
 #include "hosts/accounts/AccountStoreHost.h"
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "notifycenter/ZBNotificationCenter.h"
 #include "runtime/Autorelease.h"
 #include "runtime/RootMessages.h"
+#include "support/ThreadSafety.h"
 
 namespace kr::accountstore {
 
@@ -52,8 +52,8 @@ std::string describeVersion(bool present, const std::optional<std::string>& pers
 
 // What this process posted to the notify center during a call, from the posting thread.
 struct Posts {
-  std::mutex lock;
-  std::vector<std::string> names;
+  kr::Mutex lock;
+  std::vector<std::string> names KR_GUARDED_BY(lock);
 };
 
 }  // namespace
@@ -97,7 +97,7 @@ AccountStoreReport tellObserversOfScriptedChanges(const std::filesystem::path& p
   ZBNotificationCenter* center = ZBNotificationCenterGetOskelNotifyCenter();
   uint64_t token = kr::addNotifyObserver(center, nullptr, [&posts](const kr::PostedNotification& notification) {
     if (notification.fromAnotherProcess) return;
-    std::lock_guard<std::mutex> guard(posts.lock);
+    kr::MutexLock guard(posts.lock);
     posts.names.push_back(notification.name->text());
   });
   WQRDatabaseBackupActivity* activity = kr::send(WQRDatabaseBackupActivity::classObject(), sel::sharedActivity);
@@ -119,7 +119,7 @@ AccountStoreReport tellObserversOfScriptedChanges(const std::filesystem::path& p
         continue;
       }
       {
-        std::lock_guard<std::mutex> guard(posts.lock);
+        kr::MutexLock guard(posts.lock);
         posts.names.clear();
       }
       WQRDatabaseBackupActivity::Counts before = activity->counts();
@@ -129,7 +129,7 @@ AccountStoreReport tellObserversOfScriptedChanges(const std::filesystem::path& p
       WQRDatabaseBackupActivity::Counts after = activity->counts();
       std::string did;
       {
-        std::lock_guard<std::mutex> guard(posts.lock);
+        kr::MutexLock guard(posts.lock);
         for (const std::string& name : posts.names) did += (did.empty() ? "posted " : ", posted ") + name;
       }
       if (after.requests > before.requests) {

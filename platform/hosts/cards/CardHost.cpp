@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +20,7 @@
 #include "runtime/Autorelease.h"
 #include "runtime/Introspection.h"
 #include "runtime/RootMessages.h"
+#include "support/ThreadSafety.h"
 
 namespace kr::cards {
 
@@ -32,11 +32,11 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // What the replies of one service brought, filled on the threads the service replies on.
 struct Replies {
-  std::mutex lock;
-  std::condition_variable arrived;
-  std::vector<std::string> lines;  // in the order of the queries
-  std::vector<int> counts;
-  size_t outstanding = 0;
+  kr::Mutex lock;
+  std::condition_variable_any arrived;
+  std::vector<std::string> lines KR_GUARDED_BY(lock);  // in the order of the queries
+  std::vector<int> counts KR_GUARDED_BY(lock);
+  size_t outstanding KR_GUARDED_BY(lock) = 0;
 };
 
 // The object in the service's instance variable `name`, described, or "none".
@@ -51,9 +51,12 @@ std::string heldInstanceVariable(KRObject* service, const char* name) {
 // Asks `service` about every query, one thread per query; true when every reply came.
 bool driveService(KRObject* service, const std::vector<std::string>& queries, std::vector<std::string>& lines) {
   auto replies = std::make_shared<Replies>();
-  replies->lines.assign(queries.size(), "");
-  replies->counts.assign(queries.size(), 0);
-  replies->outstanding = queries.size();
+  {
+    kr::MutexLock lock(replies->lock);
+    replies->lines.assign(queries.size(), "");
+    replies->counts.assign(queries.size(), 0);
+    replies->outstanding = queries.size();
+  }
   std::vector<std::string> answers(queries.size());
   std::vector<std::thread> threads;
   for (size_t i = 0; i < queries.size(); ++i) {
@@ -66,7 +69,7 @@ bool driveService(KRObject* service, const std::vector<std::string>& queries, st
           [replies, i](KRObject* card, KRError* error) {
             std::string line = card ? "card " + kr::describe(card)
                                     : "no card, error " + kr::describe(kr::send(error, sel::localizedDescription));
-            std::lock_guard<std::mutex> lock(replies->lock);
+            kr::MutexLock lock(replies->lock);
             if (++replies->counts[i] == 1) {
               replies->lines[i] = line;
               --replies->outstanding;
@@ -82,8 +85,11 @@ bool driveService(KRObject* service, const std::vector<std::string>& queries, st
   for (size_t i = 0; i < queries.size(); ++i)
     lines.push_back("Request " + quoted(queries[i]) + ": " + answers[i]);
 
-  std::unique_lock<std::mutex> lock(replies->lock);
-  bool complete = replies->arrived.wait_for(lock, kReplyWait, [&] { return replies->outstanding == 0; });
+  kr::MutexLock lock(replies->lock);
+  auto deadline = std::chrono::steady_clock::now() + kReplyWait;
+  while (replies->outstanding != 0 && replies->arrived.wait_until(lock, deadline) != std::cv_status::timeout) {
+  }
+  bool complete = replies->outstanding == 0;
   for (size_t i = 0; i < queries.size(); ++i) {
     std::string query = quoted(queries[i]);
     if (replies->counts[i] == 0)
