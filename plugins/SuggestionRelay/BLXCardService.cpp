@@ -12,7 +12,7 @@ bool BLXCardService::supportsSecureCoding(KRClass*) { return true; }
 KOWCardService* BLXCardService::internalCardService() {
   if (KOWCardService* service = publishedService_.load(std::memory_order_acquire)) [[likely]]
     return service;
-  std::lock_guard<std::mutex> lock(creationLock_);
+  kr::MutexLock lock(creationLock_);
   if (!internalService_) {
     kr::Strong<KRObject> allocated = kr::send(KOWCardService::classObject(), sel::alloc);
     internalService_ = static_cast<KOWCardService*>(kr::send(allocated, sel::init));

@@ -13,13 +13,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "base/KRCoding.h"
 #include "cards/KOWCardService.h"
 #include "cards/VLQCardServing.h"
 #include "runtime/KRObject.h"
 #include "runtime/Strong.h"
+#include "support/ThreadSafety.h"
 
 class BLXCardService : public KRObject {
   KR_OBJECT(BLXCardService);
@@ -42,9 +42,9 @@ class BLXCardService : public KRObject {
   friend struct BLXCardServiceMembers;
   // Written only under creationLock_; read without the lock only through publishedService_,
   // which is set (release) once the service it points to is stored here.
-  kr::Strong<KOWCardService> internalService_;
+  kr::Strong<KOWCardService> internalService_ KR_GUARDED_BY(creationLock_);
   std::atomic<KOWCardService*> publishedService_{nullptr};
-  std::mutex creationLock_;
+  kr::Mutex creationLock_;
 };
 
 // The inner service, made when the relay holds none; the caller gets no ownership.
