@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "passes/PassIndex.h"
 #include "runtime/Autorelease.h"
 #include "runtime/Send.h"
+#include "support/ThreadSafety.h"
 #include "system/GlobalQueue.h"
 
 namespace pass_tests {
@@ -27,7 +27,7 @@ class CompletionProbe {
  public:
   kr::Strong<KRClosure<void(KRError*)>> closure() {
     return kr::makeClosure<void(KRError*)>([this](KRError* error) {
-      std::lock_guard guard(lock_);
+      kr::MutexLock guard(lock_);
       ++calls_;
       error_ = error;
       ranOnQueue_ = kr::currentQueue() != nullptr;
@@ -36,28 +36,31 @@ class CompletionProbe {
   }
   // Waits (at most 30 seconds) until the closure has been called `count` times.
   bool waitForCalls(int count = 1) {
-    std::unique_lock guard(lock_);
-    return changed_.wait_for(guard, std::chrono::seconds(30), [&] { return calls_ >= count; });
+    kr::MutexLock guard(lock_);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (calls_ < count && changed_.wait_until(guard, deadline) != std::cv_status::timeout) {
+    }
+    return calls_ >= count;
   }
   int calls() {
-    std::lock_guard guard(lock_);
+    kr::MutexLock guard(lock_);
     return calls_;
   }
   kr::Strong<KRError> error() {
-    std::lock_guard guard(lock_);
+    kr::MutexLock guard(lock_);
     return error_;
   }
   bool ranOnQueue() {
-    std::lock_guard guard(lock_);
+    kr::MutexLock guard(lock_);
     return ranOnQueue_;
   }
 
  private:
-  std::mutex lock_;
-  std::condition_variable changed_;
-  int calls_ = 0;                // guarded by lock_
-  kr::Strong<KRError> error_;    // guarded by lock_
-  bool ranOnQueue_ = false;      // guarded by lock_
+  kr::Mutex lock_;
+  std::condition_variable_any changed_;
+  int calls_ KR_GUARDED_BY(lock_) = 0;
+  kr::Strong<KRError> error_ KR_GUARDED_BY(lock_);
+  bool ranOnQueue_ KR_GUARDED_BY(lock_) = false;
 };
 
 inline std::string errorText(KRError* error) {
