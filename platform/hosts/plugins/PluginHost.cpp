@@ -1,10 +1,10 @@
 #include "hosts/plugins/PluginHost.h"
 
-#include <algorithm>
-#include <system_error>
+#include <cerrno>
 
 #include <nlohmann/json.hpp>
 
+#include "base/FolderListing.h"
 #include "base/KRString.h"
 #include "runtime/Autorelease.h"
 #include "runtime/Introspection.h"
@@ -13,6 +13,9 @@
 namespace kr::hosts {
 
 namespace {
+// A bundle folder's name ends so; the name must hold more than that.
+constexpr std::string_view kBundleSuffix = ".bundle";
+
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 }  // namespace
 
@@ -32,24 +35,29 @@ PluginHost::PluginHost(ClassRequirement principalRequirement, Checks checks)
     : requirement_(principalRequirement), checks_(std::move(checks)) {}
 
 void PluginHost::loadBundles(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::vector<std::filesystem::path> bundles;
-  for (const auto& item : std::filesystem::directory_iterator(folder, error))
-    if (item.path().extension() == ".bundle") bundles.push_back(item.path());
-  if (error && error != std::errc::no_such_file_or_directory)
-    refused_.push_back({folder.string(), folder.string() + ": cannot list the plug-ins folder: " + error.message()});
-  std::sort(bundles.begin(), bundles.end());
+  const std::string& listed = folder.native();
+  kr::Result<std::vector<std::string>> names = kr::listFolder(listed);
+  if (!names) {
+    if (names.error().systemError != ENOENT)
+      refused_.push_back({listed, listed + ": cannot list the plug-ins folder: " + names.error().reason});
+    return;
+  }
+  // The paths read as the folder joined with each name, as the folder was given.
+  std::string prefix = listed.empty() || listed.back() == '/' ? listed : listed + "/";
+  std::vector<std::string> bundles;
+  for (const std::string& name : *names)
+    if (name.size() > kBundleSuffix.size() && name.ends_with(kBundleSuffix)) bundles.push_back(prefix + name);
   for (const auto& path : bundles) {
     kr::Result<void> taken = loadBundle(path);
-    if (!taken) refused_.push_back({path.string(), taken.error().message()});
+    if (!taken) refused_.push_back({path, taken.error().message()});
   }
 }
 
-kr::Result<void> PluginHost::loadBundle(const std::filesystem::path& path) {
-  kr::Result<kr::Strong<KRBundle>> opened = KRBundle::open(path.string());
+kr::Result<void> PluginHost::loadBundle(const std::string& path) {
+  kr::Result<kr::Strong<KRBundle>> opened = KRBundle::open(path);
   if (!opened) return opened.error();
   KRBundle* bundle = opened->get();
-  auto refuse = [&](const kr::Failure& failure) { return kr::Failure{path.string(), failure.reason}; };
+  auto refuse = [&](const kr::Failure& failure) { return kr::Failure{path, failure.reason}; };
   if (bundle->kind() != "plugin")
     return refuse({"", "is of kind " + inQuotes(bundle->kind()) + ", not a plug-in"});
   if (checks_.schema) {

@@ -87,7 +87,7 @@ class KR_EXPORT PluginHost {
 
  private:
   // Success when the bundle was taken; a failure names the bundle.
-  kr::Result<void> loadBundle(const std::filesystem::path& path);
+  kr::Result<void> loadBundle(const std::string& path);
 
   ClassRequirement requirement_;
   Checks checks_;

@@ -3,7 +3,11 @@
 // bundle and the fixture bundles beside its tests.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -116,6 +120,56 @@ TEST(PluginHost, AMissingFolderHoldsNoBundles) {
   host.loadBundles("/nonexistent/plugins/card-services");
   EXPECT_TRUE(host.loadedPlugins().empty());
   EXPECT_TRUE(host.refusedBundles().empty());
+}
+
+// A plug-ins folder of its own, made for one test and removed after it.
+class PluginsFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir();
+    if (pattern.ends_with('/')) pattern.pop_back();
+    pattern += "/plugins-folder-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string folder_;
+};
+
+std::vector<std::string> reasons(const kr::hosts::PluginHost& host) {
+  std::vector<std::string> all;
+  for (const auto& refused : host.refusedBundles()) all.push_back(refused.reason);
+  return all;
+}
+
+TEST_F(PluginsFolder, OpensEveryEntryNamedAsABundleInNameOrderAndPassesOverTheRest) {
+  for (const char* name : {"b.bundle", ".bundle", "Notes.bundle.txt"})
+    std::ofstream(folder_ + "/" + name) << "not a bundle\n";
+  std::filesystem::create_directory(folder_ + "/a.bundle");
+  std::filesystem::create_directory(folder_ + "/..bundle");
+  // The paths are the folder and the name, however the folder ends.
+  for (const std::string& given : {folder_, folder_ + "/"}) {
+    kr::hosts::PluginHost host({});
+    host.loadBundles(given);
+    EXPECT_TRUE(host.loadedPlugins().empty());
+    EXPECT_EQ(reasons(host), (std::vector<std::string>{folder_ + "/..bundle: no property list Info.json",
+                                                       folder_ + "/a.bundle: no property list Info.json",
+                                                       folder_ + "/b.bundle: is not a folder"}))
+        << given;
+    ASSERT_EQ(host.refusedBundles().size(), 3u);
+    EXPECT_EQ(host.refusedBundles()[1].path, folder_ + "/a.bundle");
+  }
+}
+
+TEST_F(PluginsFolder, AFolderThatCannotBeListedIsRefusedWithTheSystemsReason) {
+  std::string file = folder_ + "/plain";
+  std::ofstream(file) << "not a folder\n";
+  kr::hosts::PluginHost host({});
+  host.loadBundles(file);
+  ASSERT_EQ(host.refusedBundles().size(), 1u);
+  EXPECT_EQ(host.refusedBundles()[0].path, file);
+  EXPECT_EQ(host.refusedBundles()[0].reason, file + ": cannot list the plug-ins folder: Not a directory");
 }
 
 TEST(PluginHost, MakesPrincipalObjectsOrSaysWhyNot) {
