@@ -96,11 +96,16 @@ Result<std::string> readFile(std::string_view path, uint64_t largest) {
 
 Result<std::string> readFileInside(std::string_view folder, std::string_view relative, uint64_t largest) {
   std::string candidate = std::string(folder) + "/" + std::string(relative);
-  struct stat status;
-  if (::lstat(candidate.c_str(), &status) != 0) return systemFailure(relative, errno);
   // A plain file name in the canonical folder that is no link is its own real path: nothing
-  // is left to resolve, and openAndRead still refuses a link put in its place since.
-  if (!S_ISLNK(status.st_mode) && isPlainName(relative)) return openAndRead(candidate, relative, largest);
+  // is left to resolve. Opening it without following a link tells which it is.
+  if (isPlainName(relative)) {
+    int descriptor = ::open(candidate.c_str(), kOpenFlags | O_NOFOLLOW);
+    if (descriptor >= 0) return readOpen(descriptor, relative, largest);
+    if (errno != ELOOP) return systemFailure(relative, errno);
+  } else {
+    struct stat status;
+    if (::lstat(candidate.c_str(), &status) != 0) return systemFailure(relative, errno);
+  }
   char resolved[PATH_MAX];
   if (!::realpath(candidate.c_str(), resolved)) {
     if (errno == ENOENT) return Failure{std::string(relative), "is a link to nothing"};
