@@ -1,10 +1,14 @@
 #include "base/KRBundle.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -48,6 +52,34 @@ std::optional<std::string> canonicalPath(const std::string& path) {
   char resolved[PATH_MAX];
   if (!realpath(path.c_str(), resolved)) return std::nullopt;
   return std::string(resolved);
+}
+
+// True when `path` is absolute and has no empty, "." or ".." part and no trailing '/'.
+bool isPlainAbsolutePath(std::string_view path) {
+  if (!path.starts_with('/')) return false;
+  if (path == "/") return true;
+  for (std::size_t at = 1; at <= path.size();) {
+    std::size_t end = std::min(path.find('/', at), path.size());
+    std::string_view part = path.substr(at, end - at);
+    if (part.empty() || part == "." || part == "..") return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+// True when `path` is already the canonical path of a folder: plain and absolute, and the
+// system walks it to a folder without meeting a link. One walk, where realpath takes one for
+// each part of the path; a host's own paths are mostly of this form. False says nothing: the
+// path may still name a folder, through a link.
+bool isCanonicalFolder(const std::string& path) {
+  if (!isPlainAbsolutePath(path)) return false;
+  open_how how{};
+  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  long descriptor = syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+  if (descriptor < 0) return false;  // a link on the way, no such folder, or no openat2 here
+  close(static_cast<int>(descriptor));
+  return true;
 }
 
 // Identifies a mapped file: the loader's record of the shared library or program that holds
@@ -133,8 +165,10 @@ struct KR_HIDDEN BundleAccess {
 
   // A bundle for a property list that readList accepted.
   static kr::Strong<KRBundle> make(const std::string& folder, const std::string& executableFile, nlohmann::json list) {
-
-    kr::Strong<KRBundle> bundle = kr::objectCast<KRBundle>(kr::send(KRBundle::classObject(), sel::alloc));
+    // Made directly, not through a message to the class: a host that opens bundles need not
+    // give the class a dispatch table of its own.
+    kr::Strong<KRBundle> bundle =
+        kr::objectCast<KRBundle>(kr::Strong<KRObject>(kr::adopt, KRBundle::classObject()->createInstance()));
     bundle->path_ = folder;
     bundle->executableFile_ = executableFile;
     bundle->state_ = std::make_unique<KRBundle::State>(folder);
@@ -172,14 +206,24 @@ struct KR_HIDDEN BundleAccess {
     return std::move(*resolved);
   }
 
+  // The canonical path of the folder `path`. A failure's reason says why there is none.
+  static kr::Result<std::string> canonicalFolder(std::string_view path) {
+    auto refuse = [](std::string why) { return kr::Failure{"", std::move(why)}; };
+    std::string given(path);
+    if (isCanonicalFolder(given)) return given;
+    std::optional<std::string> folder = canonicalPath(given);
+    if (!folder) return refuse(errno == ENOENT ? "no such bundle folder" : std::string("cannot be read: ") + std::strerror(errno));
+    struct stat status;
+    if (stat(folder->c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return refuse("is not a folder");
+    return std::move(*folder);
+  }
+
   // A failure's reason says why the folder is refused; KRBundle::open names the folder.
   static kr::Result<kr::Strong<KRBundle>> openFolder(std::string_view path) {
     auto refuse = [](std::string why) { return kr::Failure{"", std::move(why)}; };
     if (path.empty()) return refuse("an empty path names no bundle folder");
-    std::optional<std::string> folder = canonicalPath(std::string(path));
-    if (!folder) return refuse(errno == ENOENT ? "no such bundle folder" : std::string("cannot be read: ") + std::strerror(errno));
-    struct stat status;
-    if (stat(folder->c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return refuse("is not a folder");
+    kr::Result<std::string> folder = canonicalFolder(path);
+    if (!folder) return folder.error();
 
     Registry& shared = registry();
     kr::MutexLock guard(shared.lock);

@@ -159,12 +159,18 @@ TEST(Bundle, IsOneObjectForOneFolderHoweverItIsNamed) {
   ASSERT_TRUE(bundle);
   std::string link = testing::TempDir() + "/bundle-link-" + std::to_string(getpid());
   ASSERT_EQ(symlink(kGood.c_str(), link.c_str()), 0);
-  for (const std::string& spelling : {kGood + "/", kFixtures + "/./BundleFixtureGood.bundle",
-                                      kFixtures + "/NoPropertyList.bundle/../BundleFixtureGood.bundle", link}) {
+  // A link on the way to the folder, not at its end.
+  std::string linkedParent = testing::TempDir() + "/bundle-parent-link-" + std::to_string(getpid());
+  ASSERT_EQ(symlink(kFixtures.c_str(), linkedParent.c_str()), 0);
+  for (const std::string& spelling :
+       {kGood + "/", kFixtures + "/./BundleFixtureGood.bundle",
+        kFixtures + "/NoPropertyList.bundle/../BundleFixtureGood.bundle", link, linkedParent + "/BundleFixtureGood.bundle"}) {
     EXPECT_EQ(KRBundle::open(spelling).value_or(nullptr), bundle) << spelling;
   }
   EXPECT_EQ(kr::send(KRBundle::classObject(), sel::bundleWithPath_, KRString::make(kGood).get()), bundle.get());
+  EXPECT_EQ(bundle->path(), canonical(kGood));
   unlink(link.c_str());
+  unlink(linkedParent.c_str());
 }
 
 TEST(Bundle, InfoDictionaryHoldsThePropertyListAsObjects) {
