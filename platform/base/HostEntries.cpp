@@ -96,12 +96,13 @@ Result<void> validateHostEntries(const Json& entries, const HostEntrySchema& sch
       if (!rule.required) continue;
       return refuse("property list entry \"host\" lacks " + inQuotes(rule.key) + ", " + std::string(rule.meaning));
     }
-    std::string where = "property list entry " + inQuotes("host." + std::string(rule.key));
+    // Spelled out only for a refusal: most bundles meet the schema.
+    auto where = [&] { return "property list entry " + inQuotes("host." + std::string(rule.key)); };
     if (!accepts(rule.type, *found))
-      return refuse(where + " must be " + std::string(typeInWords(rule.type)) + ": " + std::string(rule.meaning));
+      return refuse(where() + " must be " + std::string(typeInWords(rule.type)) + ": " + std::string(rule.meaning));
     if (rule.type == HostEntryType::ClassMap) {
       for (const auto& [name, className] : found->items()) {
-        if (name.empty()) return refuse(where + " holds an empty name");
+        if (name.empty()) return refuse(where() + " holds an empty name");
         if (!isClassNameValue(className))
           return refuse("property list entry " + inQuotes("host." + std::string(rule.key) + "." + name) +
                         " must be a class name");

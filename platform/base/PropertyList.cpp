@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <nlohmann/json.hpp>
-#include <optional>
+#include <variant>
+#include <vector>
 
 #include "base/KRArray.h"
 #include "base/KRBundle.h"
@@ -76,26 +77,52 @@ bool isPlainFileName(std::string_view text) {
 // Deeper nesting is refused rather than risking the stack on a hostile file.
 constexpr int kDeepestNesting = 256;
 
-// The first place, as a path of keys ("host.commands[2]"), where a value holds null or is
-// nested too deep; `why` says which.
-std::optional<std::string> faultInside(const Json& value, const std::string& where, int depth, std::string& why) {
+// A place where a value holds null or is nested too deep: `why` says which, `steps` lead to it
+// from the top, innermost first (a key, or an index into a list).
+struct Fault {
+  std::string why;
+  std::vector<std::variant<std::string, std::size_t>> steps;
+
+  // The path of keys to the place, as in "host.commands[2]".
+  std::string where() const {
+    std::string path;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+      if (const std::string* key = std::get_if<std::string>(&*step))
+        path = path.empty() ? *key : path + "." + *key;
+      else
+        path += "[" + std::to_string(std::get<std::size_t>(*step)) + "]";
+    }
+    return path;
+  }
+};
+
+// True when `value` holds the first such place; the steps are recorded only on the way back
+// from one, so a sound list costs no text.
+bool findFault(const Json& value, int depth, Fault& fault) {
   if (value.is_null()) {
-    why = "holds null at";
-    return where;
+    fault.why = "holds null at";
+    return true;
   }
   if (depth > kDeepestNesting) {
-    why = "is nested more than " + std::to_string(kDeepestNesting) + " levels deep at";
-    return where;
+    fault.why = "is nested more than " + std::to_string(kDeepestNesting) + " levels deep at";
+    return true;
   }
   if (value.is_object()) {
-    for (const auto& [key, item] : value.items())
-      if (auto found = faultInside(item, where.empty() ? key : where + "." + key, depth + 1, why)) return found;
+    for (auto item = value.begin(); item != value.end(); ++item) {
+      if (findFault(*item, depth + 1, fault)) {
+        fault.steps.emplace_back(item.key());
+        return true;
+      }
+    }
   } else if (value.is_array()) {
-    for (std::size_t index = 0; index < value.size(); ++index)
-      if (auto found = faultInside(value[index], where + "[" + std::to_string(index) + "]", depth + 1, why))
-        return found;
+    for (std::size_t index = 0; index < value.size(); ++index) {
+      if (findFault(value[index], depth + 1, fault)) {
+        fault.steps.emplace_back(index);
+        return true;
+      }
+    }
   }
-  return std::nullopt;
+  return false;
 }
 
 struct StringRule {
@@ -135,8 +162,7 @@ Result<void> validatePropertyList(const Json& list, std::string_view kind) {
     if (std::find(std::begin(kKnownKeys), std::end(kKnownKeys), key) == std::end(kKnownKeys))
       return fail("property list has the unknown key " + inQuotes(key));
   }
-  std::string why;
-  if (auto where = faultInside(list, "", 0, why)) return fail("property list " + why + " " + inQuotes(*where));
+  if (Fault fault; findFault(list, 0, fault)) return fail("property list " + fault.why + " " + inQuotes(fault.where()));
 
   // The kind decides which other keys are required, so it is read first.
   auto listedKind = list.find("kind");
