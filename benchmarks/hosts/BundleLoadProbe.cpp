@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -31,11 +32,13 @@ int main(int argc, char** argv) {
   // host is made, as the host program has done before it loads its plug-ins.
   kr::AutoreleaseScope scope;
   kr::voice::VoiceAssistantHost host;
+  // Each side is handed its path ready, as the host program has its folder before it loads.
+  const std::filesystem::path folder = argv[2];
 
   auto start = std::chrono::steady_clock::now();
   bool loaded = false;
   if (mode == "host") {
-    host.loadBundles(argv[2]);
+    host.loadBundles(folder);
     loaded = host.pluginHost().loadedPlugins().size() == 1 && host.refusedBundles().empty();
   } else {
     loaded = dlopen(argv[2], RTLD_NOW | RTLD_LOCAL) != nullptr;
