@@ -52,7 +52,7 @@ class KR_EXPORT LineWriter {
 
  private:
   kr::Mutex lock_;
-  int descriptor_;     // written under lock_
+  const int descriptor_;  // lines go out to it under lock_, one whole line at a time
   bool broken_ KR_GUARDED_BY(lock_) = false;
 };
 
