@@ -42,9 +42,17 @@ struct ClassMember {
   const char* const* argumentClasses = nullptr;
 };
 
+// A class object's static storage: its header and the object, then the top level of its
+// dispatch table. It is zero-initialised static data that nothing initialises at load time,
+// so the top level's pages take memory only once an entry in them is written.
 struct alignas(16) ClassStorage {
   unsigned char bytes[kObjectHeaderSize + sizeof(KRClass)];
+  uint32_t dispatchRanges[detail::kDispatchRanges];
 };
+static_assert(std::is_trivially_default_constructible_v<ClassStorage>);
+static_assert(offsetof(ClassStorage, dispatchRanges) == kObjectHeaderSize + sizeof(KRClass),
+              "the top level of a class's dispatch table must follow the class object directly");
+static_assert(sizeof(KRClass) % alignof(uint32_t) == 0);
 
 struct ClassDescription {
   const char* name;

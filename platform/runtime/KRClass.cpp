@@ -1,15 +1,10 @@
 #include "runtime/KRClass.h"
 
 #include <dlfcn.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -17,16 +12,34 @@
 
 #include "runtime/ClassDefinition.h"
 #include "runtime/Introspection.h"
-#include "support/ProcessLifetime.h"
 #include "runtime/Send.h"
+#include "support/Check.h"
+#include "support/ProcessLifetime.h"
+#include "support/ThreadSafety.h"
 
 namespace kr::detail {
+
+namespace {
+// Leaf slots of every class's dispatch table (see KRClass.h). Page aligned, so that a leaf
+// never straddles more pages than it must.
+alignas(4096) std::atomic<KRImp> leafArena[kLeafArenaSlots];
+}  // namespace
+
+std::atomic<KRImp>* const dispatchLeaves = leafArena;
+
+namespace {
+// The runtime's one lock: everything about classes but the dispatch tables' reads.
+constinit kr::Mutex runtimeLock;
+}  // namespace
 
 struct MethodRecord {
   Selector selector;
   KRImp implementation;
   std::string types;
   const char* const* argumentClasses = nullptr;
+  // The type encoding of the message the method was declared with, as that message holds it:
+  // a send of the same message matches by address, without comparing the text.
+  const char* declaredTypes = nullptr;
 };
 
 struct IvarRecord {
@@ -35,56 +48,34 @@ struct IvarRecord {
   ObjectReader read;
 };
 
-// Everything about a class but its dispatch table; guarded by the runtime's lock.
+// Everything about a class but its dispatch table. The name, the meta flag and the instance
+// maker are set once, before the class is published, and never change.
 struct ClassData {
   std::string name;
   bool meta = false;
   KRObject* (*construct)(KRClass*) = nullptr;
-  std::vector<MethodRecord> methods;
+  std::vector<MethodRecord> methods KR_GUARDED_BY(runtimeLock) = {};
   // Where each selector number's method is in `methods`, so a lookup costs the same whatever
   // the number of methods.
-  std::unordered_map<uint32_t, std::size_t> methodPositions;
-  std::vector<IvarRecord> ivars;
-  std::vector<KRProtocol*> protocols;
-  std::vector<KRClass*> subclasses;
-  std::vector<PropertyDescription> properties;
-  // Which pages of the class's own dispatch table have been written (empty until it has one).
-  std::vector<bool> writtenPages;
+  std::unordered_map<uint32_t, std::size_t> methodPositions KR_GUARDED_BY(runtimeLock) = {};
+  std::vector<IvarRecord> ivars KR_GUARDED_BY(runtimeLock) = {};
+  std::vector<KRProtocol*> protocols KR_GUARDED_BY(runtimeLock) = {};
+  std::vector<KRClass*> subclasses KR_GUARDED_BY(runtimeLock) = {};
+  std::vector<PropertyDescription> properties KR_GUARDED_BY(runtimeLock) = {};
+  // The ranges (top-level entries) of the dispatch table that have a leaf of their own.
+  std::vector<uint32_t> leafRanges KR_GUARDED_BY(runtimeLock) = {};
 };
 
 namespace {
 
 struct Runtime {
-  std::mutex lock;
-  std::unordered_map<std::string, KRClass*> classesByName;
-  std::vector<std::string> classOrder;
+  std::unordered_map<std::string, KRClass*> classesByName KR_GUARDED_BY(runtimeLock) = {};
+  std::vector<std::string> classOrder KR_GUARDED_BY(runtimeLock) = {};
+  // The next leaf of the arena to hand out, as a slot offset; the first leaf stays empty.
+  std::size_t nextLeaf KR_GUARDED_BY(runtimeLock) = kLeafSlots;
 };
 
-constexpr std::size_t kTableSlots = std::size_t{kLargestSelectorNumber} + 1;
-constexpr std::size_t kTableBytes = kTableSlots * sizeof(std::atomic<KRImp>);
-
-std::size_t pageBytes() {
-  static const std::size_t bytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  return bytes;
-}
-
-// Address space for a whole table, all of it reading as empty slots. Its pages take memory
-// only once written; huge pages are kept out, or one write would take two megabytes.
-std::atomic<KRImp>* reserveTable(int protection) {
-  void* memory = mmap(nullptr, kTableBytes, protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (memory == MAP_FAILED) {
-    std::fprintf(stderr, "cannot reserve a dispatch table of %zu bytes: %s\n", kTableBytes, std::strerror(errno));
-    std::abort();
-  }
-  madvise(memory, kTableBytes, MADV_NOHUGEPAGE);
-  return static_cast<std::atomic<KRImp>*>(memory);
-}
-
-// The table that classes share until they have answered a message; never written (read-only).
-std::atomic<KRImp>* emptyTable() {
-  static std::atomic<KRImp>* const table = reserveTable(PROT_READ);
-  return table;
-}
+constexpr std::size_t kLeafBytes = kLeafSlots * sizeof(KRImp);
 
 // Never destroyed: libraries may send during their own teardown at exit.
 Runtime& runtime() {
@@ -106,19 +97,20 @@ struct ClassRealizer {
   static void setData(KRClass* cls, ClassData* data) { cls->data_ = data; }
   static void setSuperclass(KRClass* cls, KRClass* base) { cls->superclass_.store(base, std::memory_order_release); }
 
-  static const MethodRecord* ownMethodLocked(const KRClass* cls, Selector selector) {
+  static const MethodRecord* ownMethodLocked(const KRClass* cls, Selector selector) KR_REQUIRES(runtimeLock) {
     const ClassData& data = *cls->data_;
     auto found = data.methodPositions.find(selector->index);
     return found == data.methodPositions.end() ? nullptr : &data.methods[found->second];
   }
 
-  static void indexMethodsLocked(ClassData& data) {
+  static void indexMethodsLocked(ClassData& data) KR_REQUIRES(runtimeLock) {
     data.methodPositions.clear();
     for (std::size_t i = 0; i < data.methods.size(); ++i)
       data.methodPositions.emplace(data.methods[i].selector->index, i);  // the first of duplicates answers
   }
 
-  static const MethodRecord* resolveRecordLocked(const KRClass* cls, Selector selector, const KRClass** owner = nullptr) {
+  static const MethodRecord* resolveRecordLocked(const KRClass* cls, Selector selector, const KRClass** owner = nullptr)
+      KR_REQUIRES(runtimeLock) {
     for (const KRClass* c = cls; c; c = c->superclass()) {
       if (const MethodRecord* method = ownMethodLocked(c, selector)) {
         if (owner) *owner = c;
@@ -128,50 +120,68 @@ struct ClassRealizer {
     return nullptr;
   }
 
-  static KRImp resolveLocked(const KRClass* cls, Selector selector, const KRClass** owner = nullptr) {
+  static KRImp resolveLocked(const KRClass* cls, Selector selector, const KRClass** owner = nullptr)
+      KR_REQUIRES(runtimeLock) {
     const MethodRecord* method = resolveRecordLocked(cls, selector, owner);
     return method ? method->implementation : nullptr;
   }
 
-  // Fills one slot in place, first giving the class a table of its own.
-  static void cacheLocked(KRClass* cls, uint32_t index, KRImp implementation) {
-    std::atomic<KRImp>* slots = cls->slots_.load(std::memory_order_relaxed);
-    if (slots == emptyTable()) {
-      slots = reserveTable(PROT_READ | PROT_WRITE);
-      cls->slots_.store(slots, std::memory_order_release);
-    }
-    std::vector<bool>& written = cls->data_->writtenPages;
-    std::size_t page = index * sizeof(std::atomic<KRImp>) / pageBytes();
-    if (written.empty()) written.resize(kTableBytes / pageBytes());
-    written[page] = true;
-    slots[index].store(implementation, std::memory_order_relaxed);
+  static std::atomic_ref<uint32_t> rangeEntry(const KRClass* cls, uint32_t index) {
+    return std::atomic_ref<uint32_t>(cls->dispatchRanges()[index >> kLeafSlotBits]);
   }
 
-  // Clears the slots of `cls`'s own table in pages that were written (the others are empty).
-  static void clearLocked(KRClass* cls, Selector selector) {
-    const std::vector<bool>& written = cls->data_->writtenPages;
-    if (written.empty()) return;
-    std::atomic<KRImp>* slots = cls->slots_.load(std::memory_order_relaxed);
-    std::size_t slotsPerPage = pageBytes() / sizeof(std::atomic<KRImp>);
-    if (selector) {
-      if (written[selector->index / slotsPerPage]) slots[selector->index].store(nullptr, std::memory_order_relaxed);
+  static std::atomic<KRImp>& slot(uint32_t leaf, uint32_t index) {
+    return dispatchLeaves[leaf + (index & (kLeafSlots - 1))];
+  }
+
+  static uint32_t newLeafLocked() KR_REQUIRES(runtimeLock) {
+    std::size_t& next = runtime().nextLeaf;
+    KR_CHECK(next + kLeafSlots <= kLeafArenaSlots,
+             "dispatch tables: all " + std::to_string(kLeafArenaSlots / kLeafSlots - 1) +
+                 " leaves of the arena are in use; no class can answer a message in a new range");
+    auto leaf = static_cast<uint32_t>(next);
+    next += kLeafSlots;
+    return leaf;
+  }
+
+  // Fills one slot in place. A range's first slot takes a new leaf, published once the slot
+  // in it is written, so a reader that sees the leaf also sees the slot.
+  static void cacheLocked(KRClass* cls, uint32_t index, KRImp implementation) KR_REQUIRES(runtimeLock) {
+    std::atomic_ref<uint32_t> entry = rangeEntry(cls, index);
+    uint32_t leaf = entry.load(std::memory_order_relaxed);
+    if (leaf != 0) {
+      slot(leaf, index).store(implementation, std::memory_order_relaxed);
       return;
     }
-    for (std::size_t page = 0; page < written.size(); ++page) {
-      if (!written[page]) continue;
-      for (std::size_t i = page * slotsPerPage; i < (page + 1) * slotsPerPage; ++i)
-        slots[i].store(nullptr, std::memory_order_relaxed);
+    leaf = newLeafLocked();
+    slot(leaf, index).store(implementation, std::memory_order_relaxed);
+    entry.store(leaf, std::memory_order_release);
+    cls->data_->leafRanges.push_back(index >> kLeafSlotBits);
+  }
+
+  // Clears the slot of `selector` (or every slot, when null) in `cls`'s own leaves.
+  static void clearLocked(KRClass* cls, Selector selector) KR_REQUIRES(runtimeLock) {
+    if (selector) {
+      if (uint32_t leaf = rangeEntry(cls, selector->index).load(std::memory_order_relaxed))
+        slot(leaf, selector->index).store(nullptr, std::memory_order_relaxed);
+      return;
+    }
+    for (uint32_t range : cls->data_->leafRanges) {
+      uint32_t leaf = rangeEntry(cls, range << kLeafSlotBits).load(std::memory_order_relaxed);
+      for (uint32_t i = 0; i < kLeafSlots; ++i) dispatchLeaves[leaf + i].store(nullptr, std::memory_order_relaxed);
     }
   }
 
-  static std::size_t tableBytesLocked(const KRClass* cls) {
-    const std::vector<bool>& written = cls->data_->writtenPages;
-    return static_cast<std::size_t>(std::count(written.begin(), written.end(), true)) * pageBytes();
+  static std::size_t tableBytesLocked(const KRClass* cls) KR_REQUIRES(runtimeLock) {
+    std::size_t leaves = cls->data_->leafRanges.size();
+    if (leaves == 0) return 0;
+    std::size_t coveredRanges = (std::size_t{selectorCount()} + kLeafSlots - 1) / kLeafSlots;
+    return leaves * kLeafBytes + coveredRanges * sizeof(uint32_t);
   }
 
   // Forgets cached answers for `selector` (or all, when null) in `cls` and everything below it.
-  // Slots are cleared in place; the table stays.
-  static void invalidateLocked(KRClass* cls, Selector selector) {
+  // Slots are cleared in place; the leaves stay.
+  static void invalidateLocked(KRClass* cls, Selector selector) KR_REQUIRES(runtimeLock) {
     clearLocked(cls, selector);
     for (KRClass* subclass : cls->data_->subclasses) invalidateLocked(subclass, selector);
   }
@@ -189,7 +199,7 @@ struct ClassRealizer {
         case ClassMember::Kind::InstanceMethod:
         case ClassMember::Kind::ClassMethod: {
           MethodRecord record{member->message->selector(), member->implementation(), member->message->types(),
-                              member->argumentClasses};
+                              member->argumentClasses, member->message->types()};
           (member->kind == ClassMember::Kind::InstanceMethod ? instanceMethods : classMethods).push_back(record);
           break;
         }
@@ -208,13 +218,17 @@ struct ClassRealizer {
     }
 
     Runtime& rt = runtime();
-    std::lock_guard guard(rt.lock);
+    kr::MutexLock hold(runtimeLock);
     KRClass* cls = make(classStorage);
     KRClass* meta = make(metaclassStorage);
-    for (KRClass* made : {cls, meta}) made->slots_.store(emptyTable(), std::memory_order_relaxed);
-    cls->data_ = new ClassData{description.name, false, description.construct, std::move(instanceMethods), {},
-                               std::move(ivars), std::move(protocols), {}, std::move(properties), {}};
-    meta->data_ = new ClassData{description.name, true, nullptr, std::move(classMethods), {}, {}, {}, {}, {}, {}};
+    cls->data_ = new ClassData{.name = description.name,
+                               .meta = false,
+                               .construct = description.construct,
+                               .methods = std::move(instanceMethods),
+                               .ivars = std::move(ivars),
+                               .protocols = std::move(protocols),
+                               .properties = std::move(properties)};
+    meta->data_ = new ClassData{.name = description.name, .meta = true, .methods = std::move(classMethods)};
     indexMethodsLocked(*cls->data_);
     indexMethodsLocked(*meta->data_);
 
@@ -275,17 +289,17 @@ namespace {
 // clears the cached answer: the one place where the message's types meet the method's.
 KRImp lookUpSlow(KRClass* cls, const MessageName& message) {
   Selector selector = message.selector();
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   const MethodRecord* method = ClassRealizer::resolveRecordLocked(cls, selector);
   if (!method) return nullptr;
-  if (method->types != message.types()) [[unlikely]]
+  if (method->declaredTypes != message.types() && method->types != message.types()) [[unlikely]]
     typeMismatch(cls, message, method->types);
   ClassRealizer::cacheLocked(cls, selector->index, method->implementation);
   return method->implementation;
 }
 
 std::size_t dispatchTableBytes(const KRClass* cls) {
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   return ClassRealizer::tableBytesLocked(cls);
 }
 
@@ -316,6 +330,7 @@ void unrecognizedMessage(const KRObject* receiver, const MessageName& message) {
 
 using kr::detail::ClassRealizer;
 using kr::detail::runtime;
+using kr::detail::runtimeLock;
 
 void KRClass::krClassAnchor() {}
 const char* KRClass::name() const { return data_->name.c_str(); }
@@ -333,19 +348,19 @@ KRObject* KRClass::createInstance() { return ClassRealizer::createInstance(this)
 namespace kr {
 
 KRClass* lookUpClass(std::string_view name) {
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   auto found = runtime().classesByName.find(std::string(name));
   return found == runtime().classesByName.end() ? nullptr : found->second;
 }
 
 std::vector<std::string> registeredClassNames() {
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   return runtime().classOrder;
 }
 
 std::optional<MethodDescription> findMethod(KRClass* cls, Selector selector) {
   if (!cls || !selector) return std::nullopt;
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   const KRClass* owner = nullptr;
   KRImp implementation = ClassRealizer::resolveLocked(cls, selector, &owner);
   if (!implementation) return std::nullopt;
@@ -354,7 +369,7 @@ std::optional<MethodDescription> findMethod(KRClass* cls, Selector selector) {
 }
 
 std::vector<MethodDescription> ownMethods(KRClass* cls) {
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   std::vector<MethodDescription> methods;
   for (const detail::MethodRecord& record : ClassRealizer::data(cls).methods)
     methods.push_back({record.selector, record.implementation, record.types, cls, record.argumentClasses});
@@ -364,7 +379,7 @@ std::vector<MethodDescription> ownMethods(KRClass* cls) {
 bool respondsTo(KRClass* cls, Selector selector) { return findMethod(cls, selector).has_value(); }
 
 std::optional<InstanceVariableDescription> findInstanceVariable(KRClass* cls, std::string_view name) {
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   for (KRClass* c = cls; c; c = c->superclass())
     for (const detail::IvarRecord& ivar : ClassRealizer::data(c).ivars)
       if (ivar.name == name) return InstanceVariableDescription{ivar.name, ivar.typeName, ivar.read, c};
@@ -372,7 +387,7 @@ std::optional<InstanceVariableDescription> findInstanceVariable(KRClass* cls, st
 }
 
 std::vector<InstanceVariableDescription> ownInstanceVariables(KRClass* cls) {
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   std::vector<InstanceVariableDescription> ivars;
   for (const detail::IvarRecord& ivar : ClassRealizer::data(cls).ivars)
     ivars.push_back({ivar.name, ivar.typeName, ivar.read, cls});
@@ -381,7 +396,7 @@ std::vector<InstanceVariableDescription> ownInstanceVariables(KRClass* cls) {
 
 std::optional<PropertyDescription> findProperty(KRClass* cls, std::string_view name) {
   if (!cls) return std::nullopt;
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   for (KRClass* c = cls; c; c = c->superclass())
     for (const PropertyDescription& property : ClassRealizer::data(c).properties)
       if (property.name == name) return property;
@@ -389,13 +404,13 @@ std::optional<PropertyDescription> findProperty(KRClass* cls, std::string_view n
 }
 
 std::vector<PropertyDescription> ownProperties(KRClass* cls) {
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   return ClassRealizer::data(cls).properties;
 }
 
 bool classConformsTo(KRClass* cls, const KRProtocol* protocol) {
   if (!cls || !protocol) return false;
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   for (KRClass* c = cls; c; c = c->superclass())
     for (const KRProtocol* adopted : ClassRealizer::data(c).protocols)
       if (adopted->refines(protocol)) return true;
@@ -403,27 +418,28 @@ bool classConformsTo(KRClass* cls, const KRProtocol* protocol) {
 }
 
 std::vector<KRProtocol*> ownProtocols(KRClass* cls) {
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   return ClassRealizer::data(cls).protocols;
 }
 
 void addProtocol(KRClass* cls, KRProtocol* protocol) {
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   auto& protocols = ClassRealizer::data(cls).protocols;
   if (std::find(protocols.begin(), protocols.end(), protocol) == protocols.end()) protocols.push_back(protocol);
 }
 
 std::optional<MethodDescription> setMethod(KRClass* cls, Selector selector, KRImp implementation,
                                            std::string_view types) {
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   detail::ClassData& data = ClassRealizer::data(cls);
   std::optional<MethodDescription> previous;
   if (auto found = data.methodPositions.find(selector->index); found != data.methodPositions.end()) {
     detail::MethodRecord& method = data.methods[found->second];
     previous = MethodDescription{selector, method.implementation, method.types, cls, method.argumentClasses};
     method.implementation = implementation;
-    method.types = types;
     method.argumentClasses = nullptr;
+    if (method.types != types) method.declaredTypes = nullptr;
+    method.types = types;
   } else {
     data.methodPositions.emplace(selector->index, data.methods.size());
     data.methods.push_back({selector, implementation, std::string(types), nullptr});
@@ -433,7 +449,7 @@ std::optional<MethodDescription> setMethod(KRClass* cls, Selector selector, KRIm
 }
 
 void removeMethod(KRClass* cls, Selector selector) {
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   detail::ClassData& data = ClassRealizer::data(cls);
   if (std::erase_if(data.methods, [&](auto& m) { return m.selector == selector; }) != 0)
     ClassRealizer::indexMethodsLocked(data);
@@ -441,7 +457,7 @@ void removeMethod(KRClass* cls, Selector selector) {
 }
 
 void setSuperclass(KRClass* cls, KRClass* base) {
-  std::lock_guard guard(runtime().lock);
+  kr::MutexLock hold(runtimeLock);
   KRClass* meta = cls->metaclass();
   for (KRClass* c : {cls, meta}) {
     KRClass* old = c->superclass();

@@ -1,9 +1,7 @@
-// The dispatch table of a class: it costs memory for the messages the class has answered, not
-// for every name in the process, and a method found through the class's map of many methods
-// answers just as one found among few.
+// The dispatch table of a class: it costs memory for the ranges of messages the class has
+// answered, not for every name in the process, and a method found through the class's map of
+// many methods answers just as one found among few.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -43,40 +41,55 @@ KR_CLASS(CrowdedSubject, KRObject)
 namespace {
 
 using kr::detail::dispatchTableBytes;
-const std::size_t kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+constexpr std::size_t kLeafBytes = kr::detail::kLeafSlots * sizeof(KRImp);
+
+// The leaves a class's table holds, from its bytes: each leaf, plus four bytes of top level for
+// every 64 names in the process.
+std::size_t leavesOf(KRClass* cls) {
+  std::size_t bytes = dispatchTableBytes(cls);
+  if (bytes == 0) return 0;
+  std::size_t top = (kr::selectorCount() + kr::detail::kLeafSlots - 1) / kr::detail::kLeafSlots * sizeof(uint32_t);
+  EXPECT_EQ((bytes - top) % kLeafBytes, 0u) << bytes << " bytes with " << kr::selectorCount() << " names";
+  return (bytes - top) / kLeafBytes;
+}
 
 int32_t lateAnswer(KRObject*) { return 7; }
 
 TEST(DispatchTable, CostsNothingUntilTheClassAnswersAndDoesNotGrowWithNewNames) {
-  EXPECT_EQ(dispatchTableBytes(TableSubclass::classObject()), 0u);
+  KRClass* cls = TableSubclass::classObject();
+  EXPECT_EQ(dispatchTableBytes(cls), 0u);
   kr::Strong<TableSubclass> subject = kr::create<TableSubclass>();  // answers its init message
 
   ASSERT_EQ(kr::send(subject, sel::tableTestFirst), 1);
   ASSERT_EQ(kr::send(subject, sel::tableTestSecond), 2);
-  std::size_t filled = dispatchTableBytes(TableSubclass::classObject());
-  EXPECT_GE(filled, kPage);  // the pages that init and the two messages' slots are in
-  EXPECT_LE(filled, 3 * kPage);
+  std::size_t leaves = leavesOf(cls);
+  EXPECT_GE(leaves, 1u);  // the leaves that init's and the two messages' slots are in
+  EXPECT_LE(leaves, 3u);
 
-  // Thousands of new names (several pages of slots) change no table.
+  // Thousands of new names (many ranges of 64) give the class no leaf.
   for (int i = 0; i < 5000; ++i) kr::selectorNamed("tableTestFiller" + std::to_string(i));
-  EXPECT_EQ(dispatchTableBytes(TableSubclass::classObject()), filled);
+  EXPECT_EQ(leavesOf(cls), leaves);
   EXPECT_EQ(kr::send(subject, sel::tableTestFirst), 1);
+  EXPECT_EQ(leavesOf(cls), leaves);
 
-  // A message named after them fills a page of its own.
+  // A message named after them takes one leaf of its own.
   kr::setMethod(TableSubject::classObject(), sel::tableTestLate.selector(), reinterpret_cast<KRImp>(&lateAnswer),
                 sel::tableTestLate.types());
   EXPECT_EQ(kr::send(subject, sel::tableTestLate), 7);
-  std::size_t afterLate = dispatchTableBytes(TableSubclass::classObject());
-  EXPECT_EQ(afterLate, filled + kPage);
+  EXPECT_EQ(leavesOf(cls), leaves + 1);
 
-  // A replacement clears slots in place and the next send refills them.
+  // A replacement, its undoing and a change of types rewrite slots in place.
   {
     kr::ScopedMethodReplacement replacement(TableSubject::classObject(), sel::tableTestFirst,
                                             [](KRObject*) -> int32_t { return 10; });
     EXPECT_EQ(kr::send(subject, sel::tableTestFirst), 10);
   }
   EXPECT_EQ(kr::send(subject, sel::tableTestFirst), 1);
-  EXPECT_EQ(dispatchTableBytes(TableSubclass::classObject()), afterLate);
+  kr::removeMethod(TableSubject::classObject(), sel::tableTestLate.selector());
+  kr::setMethod(TableSubject::classObject(), sel::tableTestLate.selector(), reinterpret_cast<KRImp>(&lateAnswer),
+                sel::tableTestLate.types());
+  EXPECT_EQ(kr::send(subject, sel::tableTestLate), 7);
+  EXPECT_EQ(leavesOf(cls), leaves + 1);
 }
 
 TEST(DispatchTable, ManyMethodsAreEachFoundReplacedAndRemoved) {
