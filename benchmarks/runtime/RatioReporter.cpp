@@ -71,11 +71,15 @@ void RatioReporter::Finalize() {
       continue;
     }
     double ratio = measured->second / against->second;
+    if (!goal.limit) {
+      std::fprintf(out, "  %-44s / %-36s %6.2fx  (no goal)\n", goal.measured.c_str(), goal.baseline.c_str(), ratio);
+      continue;
+    }
     double judged = goal.eitherWay && ratio < 1 ? 1 / ratio : ratio;
-    bool met = judged <= goal.limit;
+    bool met = judged <= *goal.limit;
     goalsMet_ = goalsMet_ && met;
     std::fprintf(out, "  %-44s / %-36s %6.2fx  (goal <= %.2fx%s)  %s\n", goal.measured.c_str(),
-                 goal.baseline.c_str(), ratio, goal.limit, goal.eitherWay ? " either way" : "",
+                 goal.baseline.c_str(), ratio, *goal.limit, goal.eitherWay ? " either way" : "",
                  met ? "MET" : "MISSED");
   }
   for (const MeasuredGoal& goal : measuredGoals_) {

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,8 @@ struct DerivedFigure {
 struct SpeedGoal {
   std::string measured;  // a benchmark or a derived figure
   std::string baseline;
-  double limit;            // measured / baseline must not exceed this
-  bool eitherWay = false;  // the larger of the two over the smaller must not exceed it
+  std::optional<double> limit;  // measured / baseline must not exceed this; none: the ratio is only shown
+  bool eitherWay = false;       // the larger of the two over the smaller must not exceed it
 };
 
 // A goal checked outside the timed benchmarks (memory, a longest wait): its line as printed.

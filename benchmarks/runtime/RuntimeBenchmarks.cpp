@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -128,9 +129,14 @@ void AutoreleasePerObject(benchmark::State& state) {
 BENCHMARK(AutoreleasePerObject);
 
 // Each iteration replaces benchmarkValue in a class of 10 or 10,000 methods, then sends it:
-// to that class (the first send after the replacement, which misses) or to another class whose
-// table still holds it. The difference is what the miss costs beyond a cached send.
-void ReplacementThenSend(benchmark::State& state, bool toReplacedClass) {
+// to that class or to another class. With `clearing` false the replacement has the method's
+// own types, so it rewrites the slots that held the old implementation and the send to the
+// replaced class is a cached send; the difference between the two loops is what the first send
+// after a replacement costs beyond a cached send. With `clearing` true the method is replaced
+// twice, the first time with other types, so that each change clears the cached slots (as an
+// added or removed method does) and the send after it is a real miss: a lookup under the lock
+// and the check of the message's types.
+void ReplacementThenSend(benchmark::State& state, bool toReplacedClass, bool clearing) {
   KRClass* cls = replacementSubjectClass(static_cast<int>(state.range(0)));
   kr::Strong<KRObject> replaced = makeInstance(cls);
   kr::Strong<KRObject> other = makeSendSubject(1);
@@ -142,14 +148,24 @@ void ReplacementThenSend(benchmark::State& state, bool toReplacedClass) {
   const uint8_t* indices = receiverPattern(Pattern::One);
   unsigned next = 0;
   for (auto _ : state) {
-    kr::setMethod(cls, selector, replacementImplementation(static_cast<int>(++which & 1)), sel::benchmarkValue.types());
+    KRImp implementation = replacementImplementation(static_cast<int>(++which & 1));
+    if (clearing) kr::setMethod(cls, selector, implementation, "v");
+    kr::setMethod(cls, selector, implementation, sel::benchmarkValue.types());
     KRObject* receiver = receivers[indices[next++ & (kPatternLength - 1)]];
     benchmark::DoNotOptimize(kr::send(receiver, sel::benchmarkValue));
   }
   kr::setMethod(cls, selector, original->implementation, original->types);
 }
-BENCHMARK_CAPTURE(ReplacementThenSend, Missing, true)->Name("ReplacementThenSend")->Arg(10)->Arg(10000);
-BENCHMARK_CAPTURE(ReplacementThenSend, Cached, false)->Name("ReplacementThenCachedSend")->Arg(10)->Arg(10000);
+BENCHMARK_CAPTURE(ReplacementThenSend, Missing, true, false)->Name("ReplacementThenSend")->Arg(10)->Arg(10000);
+BENCHMARK_CAPTURE(ReplacementThenSend, Cached, false, false)->Name("ReplacementThenCachedSend")->Arg(10)->Arg(10000);
+BENCHMARK_CAPTURE(ReplacementThenSend, ClearingMissing, true, true)
+    ->Name("ClearingReplacementThenSend")
+    ->Arg(10)
+    ->Arg(10000);
+BENCHMARK_CAPTURE(ReplacementThenSend, ClearingCached, false, true)
+    ->Name("ClearingReplacementThenCachedSend")
+    ->Arg(10)
+    ->Arg(10000);
 
 kr::OnceToken onceToken;
 int onceRuns = 0;
@@ -206,9 +222,10 @@ long involuntarySwitches() {
   return usage.ru_nivcsw;
 }
 
-// A thread that replaces a method of its class and sends it (so every send misses and fills
-// its table) for `window`, while `names` new names are added on another thread, or none. One
-// sender, so that it waits for nothing but what adding names holds.
+// A thread that replaces a method of its class in a way that clears its cached slot and sends
+// it (so every send misses and fills its table) for `window`, while `names` new names are
+// added on another thread, or none. One sender, so that it waits for nothing but what adding
+// names holds.
 SendWaits longestSendWait(int names, std::chrono::steady_clock::duration& window) {
   constexpr int kSenders = 1;
   static int round = 0;
@@ -226,8 +243,10 @@ SendWaits longestSendWait(int names, std::chrono::steady_clock::duration& window
       std::optional<kr::MethodDescription> original = kr::findMethod(cls, selector);
       long count = 0;
       for (unsigned which = 0; !stop.load(std::memory_order_relaxed); ++which) {
-        kr::setMethod(cls, selector, replacementImplementation(static_cast<int>(which & 1)),
-                      sel::benchmarkValue.types());
+        // Through other types and back, so that the cached slot is cleared and the send misses.
+        KRImp implementation = replacementImplementation(static_cast<int>(which & 1));
+        kr::setMethod(cls, selector, implementation, "v");
+        kr::setMethod(cls, selector, implementation, sel::benchmarkValue.types());
         long switches = involuntarySwitches();
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(kr::send(subject, sel::benchmarkValue));
@@ -299,12 +318,17 @@ int main(int argc, char** argv) {
   std::vector<MeasuredGoal> measuredGoals = {dispatchTableMemoryGoal(), sendWaitGoal()};
 
   // The first send after a replacement: the replace-then-send loop less the same loop whose
-  // send hits a table, plus a cached send.
+  // send goes to another class, plus a cached send. FirstSendAfterClearingReplacement is the
+  // same for replacements that clear the slots, so the send after them misses: what a miss
+  // costs (shown without a goal).
   std::vector<DerivedFigure> derived;
   for (const char* methods : {"10", "10000"}) {
     std::string suffix = std::string("/") + methods;
     derived.push_back({"FirstSendAfterReplacement" + suffix, {"ReplacementThenSend" + suffix, "CachedSend"},
                        {"ReplacementThenCachedSend" + suffix}});
+    derived.push_back({"FirstSendAfterClearingReplacement" + suffix,
+                       {"ClearingReplacementThenSend" + suffix, "CachedSend"},
+                       {"ClearingReplacementThenCachedSend" + suffix}});
   }
   RatioReporter reporter("DirectCall",
                          {
@@ -318,6 +342,8 @@ int main(int argc, char** argv) {
                              {"FirstSendAfterReplacement/10", "CachedSend", 5.0},
                              {"FirstSendAfterReplacement/10000", "CachedSend", 5.0},
                              {"FirstSendAfterReplacement/10000", "FirstSendAfterReplacement/10", 1.5, true},
+                             {"FirstSendAfterClearingReplacement/10", "CachedSend", std::nullopt},
+                             {"FirstSendAfterClearingReplacement/10000", "CachedSend", std::nullopt},
                              {"OnceGuardAfterFirstRun", "DirectCall", 1.0},
                          },
                          derived, measuredGoals);

@@ -186,6 +186,18 @@ struct ClassRealizer {
     for (KRClass* subclass : cls->data_->subclasses) invalidateLocked(subclass, selector);
   }
 
+  // After a method of `cls` was replaced by one of the same types: every slot for `selector`
+  // that held an answer, in `cls` and below it, gets what the class resolves now (a subclass
+  // that overrides the method keeps its own). The types were checked when the slot was first
+  // filled and have not changed, so the next send needs no check.
+  static void refillLocked(KRClass* cls, Selector selector) KR_REQUIRES(runtimeLock) {
+    if (uint32_t leaf = rangeEntry(cls, selector->index).load(std::memory_order_relaxed)) {
+      std::atomic<KRImp>& cached = slot(leaf, selector->index);
+      if (cached.load(std::memory_order_relaxed)) cached.store(resolveLocked(cls, selector), std::memory_order_relaxed);
+    }
+    for (KRClass* subclass : cls->data_->subclasses) refillLocked(subclass, selector);
+  }
+
   static KRClass* realize(const ClassDescription& description, ClassStorage& classStorage,
                           ClassStorage& metaclassStorage) {
     // Everything that may realize other classes or take other locks happens before ours.
@@ -436,10 +448,15 @@ std::optional<MethodDescription> setMethod(KRClass* cls, Selector selector, KRIm
   if (auto found = data.methodPositions.find(selector->index); found != data.methodPositions.end()) {
     detail::MethodRecord& method = data.methods[found->second];
     previous = MethodDescription{selector, method.implementation, method.types, cls, method.argumentClasses};
+    bool sameTypes = method.types == types;
     method.implementation = implementation;
     method.argumentClasses = nullptr;
-    if (method.types != types) method.declaredTypes = nullptr;
+    if (sameTypes) {
+      ClassRealizer::refillLocked(cls, selector);
+      return previous;
+    }
     method.types = types;
+    method.declaredTypes = nullptr;
   } else {
     data.methodPositions.emplace(selector->index, data.methods.size());
     data.methods.push_back({selector, implementation, std::string(types), nullptr});

@@ -7,7 +7,8 @@
 // root class, so class objects answer the root's instance methods too.
 //
 // Each class keeps a dispatch table indexed by selector number, filled on first use and
-// cleared where a method change makes an entry stale; readers take no lock. The table has two levels. The top level
+// cleared (or, when a method is replaced by one of the same types, refilled) where a method
+// change makes an entry stale; readers take no lock. The table has two levels. The top level
 // has one entry for each range of 64 selector numbers and sits in the class's own static
 // storage, right behind the class object (ClassStorage in ClassDefinition.h): zero, in storage
 // that takes memory only once written. A nonzero entry is the offset of the range's leaf, 64

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,18 @@ class RaceBase : public KRObject {
 class RaceLeaf : public RaceBase {
   KR_OBJECT(RaceLeaf);
 };
+class RaceOverrider : public RaceBase {
+  KR_OBJECT(RaceOverrider);
+
+ public:
+  int32_t value() { return 9; }
+};
 
 }  // namespace
 
 KR_CLASS(RaceBase, KRObject, kr::instanceMethod<&RaceBase::value>(sel::raceTestValue))
 KR_CLASS(RaceLeaf, RaceBase)
+KR_CLASS(RaceOverrider, RaceBase, kr::instanceMethod<&RaceOverrider::value>(sel::raceTestValue))
 
 namespace {
 
@@ -67,6 +75,53 @@ TEST(DispatchRace, SendsDuringMethodReplacementSeeOldOrNewAndFinallyTheRestoredO
   });
   EXPECT_EQ(unexpected.load(), 0);
   EXPECT_EQ(kr::send(leaf, sel::raceTestValue), 1);
+}
+
+int32_t firstReplacement(KRObject*) { return 2; }
+int32_t secondReplacement(KRObject*) { return 3; }
+
+TEST(DispatchRace, ReplacementsBackAndForthAreSeenWholeAndTheLastOneByEverySendAfterIt) {
+  // The replacer swaps the base's method between two of the same types (which rewrites the
+  // cached slots in place) while senders send to the base, to a subclass that inherits it and
+  // to one that overrides it. Each send sees one of the two, the overrider always its own,
+  // and once the replacer is done every send sees the last one it set.
+  constexpr int kSenders = 4;
+  constexpr int kSwaps = 2000;
+  KRClass* base = RaceBase::classObject();
+  kr::Selector selector = sel::raceTestValue.selector();
+  std::optional<kr::MethodDescription> original = kr::findMethod(base, selector);
+  ASSERT_TRUE(original);
+  kr::setMethod(base, selector, reinterpret_cast<KRImp>(&firstReplacement), sel::raceTestValue.types());
+  kr::Strong<RaceBase> own = kr::create<RaceBase>();
+  kr::Strong<RaceLeaf> inheriting = kr::create<RaceLeaf>();
+  kr::Strong<RaceOverrider> overriding = kr::create<RaceOverrider>();
+  std::atomic<bool> done{false};
+  std::atomic<int> unexpected{0};
+  std::atomic<int> staleAfterTheLast{0};
+  test_support::runConcurrently(kSenders + 1, [&](int index) {
+    if (index == kSenders) {
+      for (int i = 0; i < kSwaps; ++i) {
+        KRImp next = reinterpret_cast<KRImp>(i % 2 == 0 ? &secondReplacement : &firstReplacement);
+        kr::setMethod(base, selector, next, sel::raceTestValue.types());
+      }
+      kr::setMethod(base, selector, reinterpret_cast<KRImp>(&secondReplacement), sel::raceTestValue.types());
+      done.store(true, std::memory_order_release);
+      return;
+    }
+    KRObject* receiver = index % 2 == 0 ? static_cast<KRObject*>(own.get()) : inheriting.get();
+    while (!done.load(std::memory_order_acquire)) {
+      int32_t value = kr::send(receiver, sel::raceTestValue);
+      if (value != 2 && value != 3) unexpected.fetch_add(1);
+      if (kr::send(overriding, sel::raceTestValue) != 9) unexpected.fetch_add(1);
+    }
+    for (int i = 0; i < 100; ++i)
+      if (kr::send(receiver, sel::raceTestValue) != 3) staleAfterTheLast.fetch_add(1);
+  });
+  EXPECT_EQ(unexpected.load(), 0);
+  EXPECT_EQ(staleAfterTheLast.load(), 0);
+  EXPECT_EQ(kr::send(inheriting, sel::raceTestValue), 3);
+  kr::setMethod(base, selector, original->implementation, original->types);
+  EXPECT_EQ(kr::send(inheriting, sel::raceTestValue), 1);
 }
 
 TEST(DispatchRace, SendsWhileAnotherThreadsFirstSendsGrowTheTable) {

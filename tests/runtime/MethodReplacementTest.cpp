@@ -29,6 +29,13 @@ class ReplacementMiddle : public ReplacementBase {
 class ReplacementLeaf : public ReplacementMiddle {
   KR_OBJECT(ReplacementLeaf);
 };
+// Overrides the base's value with its own.
+class ReplacementOverrider : public ReplacementBase {
+  KR_OBJECT(ReplacementOverrider);
+
+ public:
+  int32_t value() { return 11; }
+};
 // A second base for the change-of-base case.
 class ReplacementOtherBase : public KRObject {
   KR_OBJECT(ReplacementOtherBase);
@@ -44,6 +51,8 @@ KR_CLASS(ReplacementBase, KRObject, kr::instanceMethod<&ReplacementBase::value>(
          kr::classMethod<&ReplacementBase::maker>(sel::replacementTestMaker))
 KR_CLASS(ReplacementMiddle, ReplacementBase)
 KR_CLASS(ReplacementLeaf, ReplacementMiddle)
+KR_CLASS(ReplacementOverrider, ReplacementBase,
+         kr::instanceMethod<&ReplacementOverrider::value>(sel::replacementTestValue))
 KR_CLASS(ReplacementOtherBase, KRObject, kr::instanceMethod<&ReplacementOtherBase::value>(sel::replacementTestValue))
 // Untyped, so that its instances are made as those of whichever base it has at the time.
 KR_UNTYPED_CLASS(ReplacementMover, "ReplacementMover", hidden, &ReplacementBase::classObject)
@@ -92,6 +101,28 @@ INSTANTIATE_TEST_SUITE_P(Subclasses, ReplacementSeenBelow,
                          testing::Values(SubclassCase{"Middle", &ReplacementMiddle::classObject},
                                          SubclassCase{"Leaf", &ReplacementLeaf::classObject}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MethodReplacement, OfTheSameTypesIsSeenByEveryClassThatInheritsItButNotByOneThatOverrides) {
+  KRClass* base = ReplacementBase::classObject();
+  KRClass* inheriting = ReplacementLeaf::classObject();
+  KRClass* overriding = ReplacementOverrider::classObject();
+  // Every class has answered (and cached) the message before the change.
+  ASSERT_EQ(valueOf(base), 1);
+  ASSERT_EQ(valueOf(inheriting), 1);
+  ASSERT_EQ(valueOf(overriding), 11);
+  for (int32_t round = 0; round < 2; ++round) {
+    kr::ScopedMethodReplacement replacement(base, sel::replacementTestValue,
+                                            round == 0 ? +[](KRObject*) -> int32_t { return 3; }
+                                                       : +[](KRObject*) -> int32_t { return 4; });
+    int32_t expected = round == 0 ? 3 : 4;
+    EXPECT_EQ(valueOf(base), expected);
+    EXPECT_EQ(valueOf(inheriting), expected);
+    EXPECT_EQ(valueOf(overriding), 11);
+  }
+  EXPECT_EQ(valueOf(base), 1);
+  EXPECT_EQ(valueOf(inheriting), 1);
+  EXPECT_EQ(valueOf(overriding), 11);
+}
 
 TEST(MethodReplacement, OnASubclassShadowsTheInheritedMethodThenGivesItBack) {
   ASSERT_EQ(valueOf(ReplacementLeaf::classObject()), 1);

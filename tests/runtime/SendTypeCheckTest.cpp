@@ -62,6 +62,16 @@ const MismatchCase kMismatches[] = {
      },
      "type mismatch: instance of Scale, method 'typeCheckWeight' was registered with type encoding \"i\" but is "
      "sent with \"d\""},
+    {"InASubclassThatHadCachedTheInheritedMethodBeforeItWasReplacedWithOtherTypes",
+     [] {
+       kr::Strong<KitchenScale> scale = kr::create<KitchenScale>();
+       kr::send(scale, sel::typeCheckWeight);
+       kr::setMethod(Scale::classObject(), sel::typeCheckWeight.selector(),
+                     reinterpret_cast<KRImp>(+[](KRObject*) { return int32_t{1}; }), "i");
+       kr::send(scale, sel::typeCheckWeight);
+     },
+     "type mismatch: instance of KitchenScale, method 'typeCheckWeight' was registered with type encoding \"i\" but "
+     "is sent with \"d\""},
     {"ThroughSendSuper",
      [] {
        kr::Strong<KitchenScale> scale = kr::create<KitchenScale>();
