@@ -1,7 +1,6 @@
 #include "base/HostEntries.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <nlohmann/json.hpp>
 
@@ -17,10 +16,13 @@ std::string inQuotes(std::string_view text) {
   return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Letters, digits and '_', not opening with a digit; plain comparisons, whatever the locale.
 bool isClassName(std::string_view text) {
-  if (text.empty() || std::isdigit(static_cast<unsigned char>(text.front()))) return false;
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return c == '_' || std::isalnum(static_cast<unsigned char>(c)) != 0; });
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.empty() || isDigit(text.front())) return false;
+  return std::all_of(text.begin(), text.end(), [&](char c) {
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c);
+  });
 }
 
 bool isClassNameValue(const Json& value) {

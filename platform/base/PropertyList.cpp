@@ -1,7 +1,6 @@
 #include "base/PropertyList.h"
 
 #include <algorithm>
-#include <cctype>
 #include <nlohmann/json.hpp>
 #include <variant>
 #include <vector>
@@ -39,8 +38,9 @@ std::string inQuotes(std::string_view text) {
 
 Failure fail(std::string reason) { return Failure{"", std::move(reason)}; }
 
-bool isAsciiLetterOrDigit(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
-bool isAsciiDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+// Plain comparisons: the C library's classes follow the locale and read its tables.
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isAsciiDigit(c); }
 
 // Non-empty runs of characters that `allowed` accepts, joined by single dots.
 bool isDottedSequence(std::string_view text, bool (*allowed)(char)) {
