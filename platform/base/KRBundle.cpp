@@ -317,12 +317,12 @@ struct KR_HIDDEN BundleAccess {
   // `role` names the class in failures: "the class" or "its principal class".
   static kr::Result<KRClass*> findClass(KRBundle* self, std::string_view name, std::string_view role = "the class") {
     if (kr::Result<void> loaded = loadExecutable(self); !loaded) return loaded.error();
-    std::string named = std::string(role) + " " + inQuotes(name);
+    auto named = [&] { return std::string(role) + " " + inQuotes(name); };  // for a refusal only
     KRClass* cls = kr::lookUpClass(name);
-    if (!cls) return kr::Failure{self->path_, "its code does not define " + named};
+    if (!cls) return kr::Failure{self->path_, "its code does not define " + named()};
     const void* image = imageOfAddress(cls);
     if (image != self->state_->image.load(std::memory_order_acquire))
-      return kr::Failure{self->path_, named + " is already defined by " + describeImage(image) +
+      return kr::Failure{self->path_, named() + " is already defined by " + describeImage(image) +
                                           ", which was loaded first; a class name is defined once in a process"};
     return cls;
   }
