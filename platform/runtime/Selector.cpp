@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 
 #include "runtime/KRClass.h"
 #include "runtime/Message.h"
 #include "support/ProcessLifetime.h"
+#include "support/ThreadSafety.h"
 
 namespace kr {
 namespace {
@@ -24,9 +24,9 @@ constexpr uint32_t kChunkCount = (detail::kLargestSelectorNumber >> kChunkBits) 
 // that send during their own teardown still find it. Interning takes the lock; finding a
 // selector by its number does not: numbers index chunks that, once published, never move.
 struct SelectorTable {
-  std::mutex lock;
-  std::deque<std::string> names;
-  std::unordered_map<std::string_view, SelectorInfo*> byName;
+  kr::Mutex lock;
+  std::deque<std::string> names KR_GUARDED_BY(lock);
+  std::unordered_map<std::string_view, SelectorInfo*> byName KR_GUARDED_BY(lock);
   // Selector number n is chunks[(n - 1) >> kChunkBits][(n - 1) & (kChunkSize - 1)]. `count` is
   // stored (release) after the selector it makes visible is complete.
   std::atomic<SelectorInfo*> chunks[kChunkCount] = {};
@@ -42,7 +42,7 @@ SelectorTable& selectorTable() {
 
 Selector selectorNamed(std::string_view name) {
   SelectorTable& table = selectorTable();
-  std::lock_guard guard(table.lock);
+  kr::MutexLock hold(table.lock);
   if (auto found = table.byName.find(name); found != table.byName.end()) return found->second;
   uint32_t index = table.count.load(std::memory_order_relaxed) + 1;
   // Every dispatch table has a slot for every number up to the largest: past it, a send would
