@@ -167,6 +167,18 @@ BENCHMARK_CAPTURE(ReplacementThenSend, ClearingCached, false, true)
     ->Arg(10)
     ->Arg(10000);
 
+// What a send does after a miss, called directly, in a class of 10 or 10,000 methods: take the
+// runtime's lock, find the method through the class's map, check the message's types against
+// the method's and fill the slot.
+void MissPath(benchmark::State& state) {
+  KRClass* cls = replacementSubjectClass(static_cast<int>(state.range(0)));
+  kr::Strong<KRObject> subject = makeInstance(cls);
+  KRObject* receivers[1] = {subject.get()};
+  runPattern(state, receivers, Pattern::One,
+             [](KRObject* receiver) { return kr::detail::lookUpForSend(receiver, sel::benchmarkValue); });
+}
+BENCHMARK(MissPath)->Arg(10)->Arg(10000);
+
 kr::OnceToken onceToken;
 int onceRuns = 0;
 
@@ -344,6 +356,8 @@ int main(int argc, char** argv) {
                              {"FirstSendAfterReplacement/10000", "FirstSendAfterReplacement/10", 1.5, true},
                              {"FirstSendAfterClearingReplacement/10", "CachedSend", std::nullopt},
                              {"FirstSendAfterClearingReplacement/10000", "CachedSend", std::nullopt},
+                             {"MissPath/10", "CachedSend", std::nullopt},
+                             {"MissPath/10000", "CachedSend", std::nullopt},
                              {"OnceGuardAfterFirstRun", "DirectCall", 1.0},
                          },
                          derived, measuredGoals);
