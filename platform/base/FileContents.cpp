@@ -60,7 +60,7 @@ Result<std::string> readOpen(int descriptor, std::string_view subject, uint64_t 
 
 // O_NONBLOCK: opening a FIFO would otherwise wait for a writer, and a device could wait for
 // anything. It does not change how a regular file reads.
-constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+constexpr int kOpenFlags = kReadFileFlags;
 
 // One name, no folder in it: not empty, no '/', not "." or "..".
 bool isPlainName(std::string_view name) {
@@ -84,6 +84,10 @@ std::string sizeInWords(uint64_t bytes) {
   constexpr uint64_t mebibyte = uint64_t{1} << 20;
   if (bytes >= mebibyte && bytes % mebibyte == 0) return std::to_string(bytes / mebibyte) + " MiB";
   return std::to_string(bytes) + " bytes";
+}
+
+Result<std::string> readOpenFile(int descriptor, std::string_view subject, uint64_t largest) {
+  return readOpen(descriptor, subject, largest);
 }
 
 Result<std::string> readFile(std::string_view path, uint64_t largest) {

@@ -8,6 +8,8 @@
 // and only a regular file is read. Safe to call from any thread.
 #pragma once
 
+#include <fcntl.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +27,14 @@ Result<std::string> readFile(std::string_view path, uint64_t largest);
 // The same, for the file `relative` below the canonical folder `folder`, refused unless its
 // real path (links resolved) lies inside `folder`. A failure names `relative`.
 Result<std::string> readFileInside(std::string_view folder, std::string_view relative, uint64_t largest);
+
+// How to open a file for readOpenFile: read-only, closed on exec, and without waiting on a
+// FIFO or a device.
+inline constexpr int kReadFileFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+// The same, for a file that the caller opened with kReadFileFlags at `descriptor`, which this
+// closes. A failure names `subject`.
+Result<std::string> readOpenFile(int descriptor, std::string_view subject, uint64_t largest);
 
 // "1 MiB" for 1 << 20, "300 bytes" for 300: a size limit as the reasons above say it.
 std::string sizeInWords(uint64_t bytes);

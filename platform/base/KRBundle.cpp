@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <utility>
 #include <vector>
 
 #include "base/EmbeddedPropertyList.h"
@@ -67,20 +68,40 @@ bool isPlainAbsolutePath(std::string_view path) {
   return true;
 }
 
+// Opens `path` with `flags` when the system walks it without meeting a link, the last part
+// included; else -1 (a link on the way, nothing there, or no openat2 in this system).
+int openWithoutLinks(const std::string& path, int flags) {
+  open_how how{};
+  how.flags = static_cast<uint64_t>(flags);
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  long descriptor = syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+  return descriptor < 0 ? -1 : static_cast<int>(descriptor);
+}
+
 // True when `path` is already the canonical path of a folder: plain and absolute, and the
 // system walks it to a folder without meeting a link. One walk, where realpath takes one for
 // each part of the path; a host's own paths are mostly of this form. False says nothing: the
 // path may still name a folder, through a link.
 bool isCanonicalFolder(const std::string& path) {
   if (!isPlainAbsolutePath(path)) return false;
-  open_how how{};
-  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-  how.resolve = RESOLVE_NO_SYMLINKS;
-  long descriptor = syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
-  if (descriptor < 0) return false;  // a link on the way, no such folder, or no openat2 here
-  close(static_cast<int>(descriptor));
+  int descriptor = openWithoutLinks(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  close(descriptor);
   return true;
 }
+
+// A descriptor that is closed with its holder unless it was handed on.
+struct OpenDescriptor {
+  int descriptor = -1;
+  OpenDescriptor() = default;
+  explicit OpenDescriptor(int open) : descriptor(open) {}
+  OpenDescriptor(const OpenDescriptor&) = delete;
+  OpenDescriptor& operator=(const OpenDescriptor&) = delete;
+  ~OpenDescriptor() {
+    if (descriptor >= 0) close(descriptor);
+  }
+  int handOn() { return std::exchange(descriptor, -1); }
+};
 
 // Identifies a mapped file: the loader's record of the shared library or program that holds
 // `address`, or null.
@@ -222,7 +243,15 @@ struct KR_HIDDEN BundleAccess {
   static kr::Result<kr::Strong<KRBundle>> openFolder(std::string_view path) {
     auto refuse = [](std::string why) { return kr::Failure{"", std::move(why)}; };
     if (path.empty()) return refuse("an empty path names no bundle folder");
-    kr::Result<std::string> folder = canonicalFolder(path);
+    // Mostly one walk does both: a plain absolute path that the system walks to the property
+    // list without meeting a link is a canonical folder, and its property list is open. Any
+    // other path, or a folder without a property list, takes the way of canonicalFolder and
+    // readFileInside, which say why a folder is refused.
+    std::string given(path);
+    OpenDescriptor listFile(isPlainAbsolutePath(given)
+                                ? openWithoutLinks(given + "/" + std::string(kPropertyListFile), kr::kReadFileFlags)
+                                : -1);
+    kr::Result<std::string> folder = listFile.descriptor >= 0 ? kr::Result<std::string>(given) : canonicalFolder(path);
     if (!folder) return folder.error();
 
     Registry& shared = registry();
@@ -230,7 +259,10 @@ struct KR_HIDDEN BundleAccess {
     if (auto found = shared.bundles.find(*folder); found != shared.bundles.end()) return found->second;
 
     // Info.json keeps to the rule of the executable: a regular file inside the folder.
-    kr::Result<std::string> text = kr::readFileInside(*folder, kPropertyListFile, kLargestPropertyList);
+    kr::Result<std::string> text =
+        listFile.descriptor >= 0
+            ? kr::readOpenFile(listFile.handOn(), kPropertyListFile, kLargestPropertyList)
+            : kr::readFileInside(*folder, kPropertyListFile, kLargestPropertyList);
     if (!text) {
       if (text.error().systemError == ENOENT)
         return refuse("no property list Info.json");
