@@ -18,8 +18,6 @@ constexpr uint64_t kLargestTable = 4 << 20;
 
 }  // namespace
 
-StringTables::StringTables(std::string bundlePath) : bundlePath_(std::move(bundlePath)) {}
-
 KRString* StringTables::find(std::string_view language, std::string_view table, std::string_view key) {
   std::pair<std::string, std::string> name{std::string(language), std::string(table)};
   std::shared_ptr<const Table> found;

@@ -27,7 +27,8 @@ namespace kr {
 class KR_HIDDEN StringTables {
  public:
   // `bundlePath` is the canonical bundle folder; it names the bundle in problem reports.
-  explicit StringTables(std::string bundlePath);
+  // Defined here: every bundle opened makes one, and most never read a table.
+  explicit StringTables(std::string bundlePath) : bundlePath_(std::move(bundlePath)) {}
 
   // The text for `key` in the table, or null when the table or the key is missing. A table that
   // is there but cannot be used reads as empty; why goes to the diagnostics sink, once.
