@@ -1,6 +1,6 @@
-// Sends on many threads while the dispatch tables fill, grow and are cleared by method
-// changes: every send reaches an implementation that the class has had, never a stale one
-// after the change is complete.
+// Sends on many threads while the dispatch tables fill, take new leaves and are cleared or
+// rewritten by method changes: every send reaches an implementation that the class has had,
+// never a stale one after the change is complete.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -124,7 +124,7 @@ TEST(DispatchRace, ReplacementsBackAndForthAreSeenWholeAndTheLastOneByEverySendA
   EXPECT_EQ(kr::send(inheriting, sel::raceTestValue), 1);
 }
 
-TEST(DispatchRace, SendsWhileAnotherThreadsFirstSendsGrowTheTable) {
+TEST(DispatchRace, SendsWhileAnotherThreadsFirstSendsOfNewNamesTakeNewLeaves) {
   constexpr int kSenders = 4;
   kr::Strong<RaceLeaf> leaf = kr::create<RaceLeaf>();
   ASSERT_EQ(kr::send(leaf, sel::raceTestValue), 1);
@@ -132,8 +132,8 @@ TEST(DispatchRace, SendsWhileAnotherThreadsFirstSendsGrowTheTable) {
   std::atomic<int> unexpected{0};
   test_support::runConcurrently(kSenders + 1, [&](int index) {
     if (index == kSenders) {
-      // New names grow every class's dispatch table while the other threads send; each message
-      // then gets a number past the old end of the tables, and its first send fills that slot.
+      // New names are added while the other threads send; each message then gets a number in a
+      // range the class has not answered in, and its first send takes a leaf for that range.
       const kr::Message<int32_t()>* late[] = {&sel::raceTestLate0, &sel::raceTestLate1, &sel::raceTestLate2,
                                               &sel::raceTestLate3};
       int filler = 0;
@@ -154,8 +154,8 @@ TEST(DispatchRace, SendsWhileAnotherThreadsFirstSendsGrowTheTable) {
 
 TEST(DispatchRace, FirstSendsOnEveryThreadFillNewRangesWhileOthersRead) {
   // Each far message is named thousands of names after the previous one, so its first send
-  // writes a new page of the tables while every thread reads the tables; several
-  // threads make that first send at once.
+  // takes a new leaf while every thread reads the tables; several threads make that first
+  // send at once.
   constexpr int kSenders = 4;
   const kr::Message<int32_t()>* far[] = {&sel::raceTestFar0, &sel::raceTestFar1, &sel::raceTestFar2};
   int filler = 0;
