@@ -52,8 +52,8 @@ inline constexpr uint32_t kDispatchRanges = (kLargestSelectorNumber + 1) >> kLea
 // Every leaf of every class in the process, carved in order and never given back. Memory is
 // taken only by the pages that have been written. 64 MiB holds 131,071 leaves besides the
 // empty one: as many as 64 classes each answering a message in every range there is, far more
-// than a process of real classes uses (a class typically answers in a handful of ranges).
-// Programs reach the arena through this pointer, not through the arena's own symbol, which a
+// than a process of real classes uses (a class typically answers in a handful of ranges);
+// past that, the program stops with a diagnostic that says the arena is full. Programs reach the arena through this pointer, not through the arena's own symbol, which a
 // program would copy whole into its own memory when it starts.
 inline constexpr std::size_t kLeafArenaSlots = (std::size_t{64} << 20) / sizeof(KRImp);
 KR_EXPORT extern std::atomic<KRImp>* const dispatchLeaves;
