@@ -65,8 +65,17 @@ void RatioReporter::Finalize() {
   for (const SpeedGoal& goal : goals_) {
     auto measured = medians_.find(goal.measured);
     auto against = medians_.find(goal.baseline);
-    if (measured == medians_.end() || against == medians_.end() || against->second <= 0 || measured->second <= 0) {
+    if (measured == medians_.end() || against == medians_.end()) {
       std::fprintf(out, "  %-44s / %-36s  not run\n", goal.measured.c_str(), goal.baseline.c_str());
+      goalsMet_ = false;
+      continue;
+    }
+    // A derived figure (a difference of medians) can come out at or below zero when it is
+    // smaller than the noise of the medians it is made of: no ratio can be judged then.
+    if (against->second <= 0 || measured->second <= 0) {
+      const auto& unusable = measured->second <= 0 ? *measured : *against;
+      std::fprintf(out, "  %-44s / %-36s  %s is %.3f ns, not above zero: cannot be judged  MISSED\n",
+                   goal.measured.c_str(), goal.baseline.c_str(), unusable.first.c_str(), unusable.second);
       goalsMet_ = false;
       continue;
     }
