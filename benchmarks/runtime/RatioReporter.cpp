@@ -29,6 +29,7 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     if (!isMedian && !isOnlyRun) continue;
     if (!medians_.count(name)) order_.push_back(name);
     medians_[name] = nanoseconds(run);
+    for (const auto& [counter, value] : run.counters) counters_[name + ":" + counter] = value.value;
   }
 }
 
@@ -42,8 +43,10 @@ void RatioReporter::Finalize() {
     for (const auto& [names, sign] : {std::pair{&figure.plus, 1.0}, std::pair{&figure.minus, -1.0}}) {
       for (const std::string& name : *names) {
         auto found = medians_.find(name);
-        if (found == medians_.end()) complete = false;
-        else value += sign * found->second;
+        auto counter = counters_.find(name);
+        if (found != medians_.end()) value += sign * found->second;
+        else if (counter != counters_.end()) value += sign * counter->second;
+        else complete = false;
       }
     }
     if (!complete) continue;

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-// A figure made of medians of the same run: the sum of `plus` less the sum of `minus`.
+// A figure made of medians of the same run: the sum of `plus` less the sum of `minus`. A name
+// is a benchmark's, or "benchmark:counter" for the median of a counter the benchmark sets (in
+// nanoseconds).
 struct DerivedFigure {
   std::string name;
   std::vector<std::string> plus;
@@ -52,5 +54,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::vector<MeasuredGoal> measuredGoals_;
   std::vector<std::string> order_;
   std::map<std::string, double> medians_;  // nanoseconds, by benchmark or derived figure name
+  std::map<std::string, double> counters_;  // by "benchmark:counter"
   bool goalsMet_ = true;
 };

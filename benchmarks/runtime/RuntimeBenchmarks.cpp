@@ -128,44 +128,61 @@ void AutoreleasePerObject(benchmark::State& state) {
 }
 BENCHMARK(AutoreleasePerObject);
 
-// Each iteration replaces benchmarkValue in a class of 10 or 10,000 methods, then sends it:
-// to that class or to another class. With `clearing` false the replacement has the method's
-// own types, so it rewrites the slots that held the old implementation and the send to the
-// replaced class is a cached send; the difference between the two loops is what the first send
-// after a replacement costs beyond a cached send. With `clearing` true the method is replaced
-// twice, the first time with other types, so that each change clears the cached slots (as an
-// added or removed method does) and the send after it is a real miss: a lookup under the lock
-// and the check of the message's types.
-void ReplacementThenSend(benchmark::State& state, bool toReplacedClass, bool clearing) {
+// The first send after a replacement of benchmarkValue in a class of 10 or 10,000 methods,
+// beyond a cached send. Each iteration runs two blocks back to back, in alternating order: a
+// block of replacements each followed by a send to the replaced class, and the same block with
+// the send going to another class, whose table the replacement does not touch. Adjacent blocks
+// see the same load on the machine, so the difference of the pair is far steadier than that of
+// two loops run apart; the counter "difference" is its mean per send, in nanoseconds. Each
+// replacement installs the other of two implementations, so the send after it calls a new
+// target, as after a real replacement, and the call's prediction is part of the figure. With
+// `clearing` false the replacement has the method's own types, so it rewrites the slots that
+// held the old implementation and the send to the replaced class reads one. With `clearing`
+// true the method is replaced twice, the first time with other types, so that each change
+// clears the cached slots (as an added or removed method does) and the send after it is a real
+// miss: a lookup under the lock and the check of the message's types.
+void ReplacementPairs(benchmark::State& state, bool clearing) {
+  constexpr int kBlock = 64;
   KRClass* cls = replacementSubjectClass(static_cast<int>(state.range(0)));
   kr::Strong<KRObject> replaced = makeInstance(cls);
   kr::Strong<KRObject> other = makeSendSubject(1);
-  KRObject* receivers[1] = {toReplacedClass ? replaced.get() : other.get()};
+  KRObject* receivers[2] = {replaced.get(), other.get()};
   kr::send(receivers[0], sel::benchmarkValue);
+  kr::send(receivers[1], sel::benchmarkValue);
   kr::Selector selector = sel::benchmarkValue.selector();
   std::optional<kr::MethodDescription> original = kr::findMethod(cls, selector);
   unsigned which = 0;
-  const uint8_t* indices = receiverPattern(Pattern::One);
-  unsigned next = 0;
+  auto block = [&](int receiverIndex) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBlock; ++i) {
+      KRImp implementation = replacementImplementation(static_cast<int>(++which & 1));
+      if (clearing) kr::setMethod(cls, selector, implementation, "v");
+      kr::setMethod(cls, selector, implementation, sel::benchmarkValue.types());
+      KRObject* receiver = receivers[receiverIndex];
+      benchmark::DoNotOptimize(receiver);
+      benchmark::DoNotOptimize(kr::send(receiver, sel::benchmarkValue));
+    }
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  };
+  double difference = 0;
+  long pairs = 0;
   for (auto _ : state) {
-    KRImp implementation = replacementImplementation(static_cast<int>(++which & 1));
-    if (clearing) kr::setMethod(cls, selector, implementation, "v");
-    kr::setMethod(cls, selector, implementation, sel::benchmarkValue.types());
-    KRObject* receiver = receivers[indices[next++ & (kPatternLength - 1)]];
-    benchmark::DoNotOptimize(kr::send(receiver, sel::benchmarkValue));
+    double toReplaced = 0, toOther = 0;
+    if (pairs % 2 == 0) {
+      toReplaced = block(0);
+      toOther = block(1);
+    } else {
+      toOther = block(1);
+      toReplaced = block(0);
+    }
+    difference += toReplaced - toOther;
+    ++pairs;
   }
+  state.counters["difference"] = pairs > 0 ? difference / (static_cast<double>(pairs) * kBlock) : 0;
   kr::setMethod(cls, selector, original->implementation, original->types);
 }
-BENCHMARK_CAPTURE(ReplacementThenSend, Missing, true, false)->Name("ReplacementThenSend")->Arg(10)->Arg(10000);
-BENCHMARK_CAPTURE(ReplacementThenSend, Cached, false, false)->Name("ReplacementThenCachedSend")->Arg(10)->Arg(10000);
-BENCHMARK_CAPTURE(ReplacementThenSend, ClearingMissing, true, true)
-    ->Name("ClearingReplacementThenSend")
-    ->Arg(10)
-    ->Arg(10000);
-BENCHMARK_CAPTURE(ReplacementThenSend, ClearingCached, false, true)
-    ->Name("ClearingReplacementThenCachedSend")
-    ->Arg(10)
-    ->Arg(10000);
+BENCHMARK_CAPTURE(ReplacementPairs, SameTypes, false)->Name("ReplacementPairs")->Arg(10)->Arg(10000);
+BENCHMARK_CAPTURE(ReplacementPairs, Clearing, true)->Name("ClearingReplacementPairs")->Arg(10)->Arg(10000);
 
 // What a send does after a miss, called directly, in a class of 10 or 10,000 methods: take the
 // runtime's lock, find the method through the class's map, check the message's types against
@@ -329,18 +346,18 @@ int main(int argc, char** argv) {
   // Measured before the timed benchmarks, which add 10,000 more names of their own.
   std::vector<MeasuredGoal> measuredGoals = {dispatchTableMemoryGoal(), sendWaitGoal()};
 
-  // The first send after a replacement: the replace-then-send loop less the same loop whose
-  // send goes to another class, plus a cached send. FirstSendAfterClearingReplacement is the
-  // same for replacements that clear the slots, so the send after them misses: what a miss
-  // costs (shown without a goal).
+  // The first send after a replacement: a cached send plus what the send to the replaced
+  // class took beyond the send to another class in the same pair of blocks.
+  // FirstSendAfterClearingReplacement is the same for replacements that clear the slots, so
+  // the send after them misses: what a miss costs (shown without a goal).
   std::vector<DerivedFigure> derived;
   for (const char* methods : {"10", "10000"}) {
     std::string suffix = std::string("/") + methods;
-    derived.push_back({"FirstSendAfterReplacement" + suffix, {"ReplacementThenSend" + suffix, "CachedSend"},
-                       {"ReplacementThenCachedSend" + suffix}});
+    derived.push_back(
+        {"FirstSendAfterReplacement" + suffix, {"ReplacementPairs" + suffix + ":difference", "CachedSend"}, {}});
     derived.push_back({"FirstSendAfterClearingReplacement" + suffix,
-                       {"ClearingReplacementThenSend" + suffix, "CachedSend"},
-                       {"ClearingReplacementThenCachedSend" + suffix}});
+                       {"ClearingReplacementPairs" + suffix + ":difference", "CachedSend"},
+                       {}});
   }
   RatioReporter reporter("DirectCall",
                          {
