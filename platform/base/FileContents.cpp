@@ -1,4 +1,5 @@
 #include "base/FileContents.h"
+#include "base/QuotedText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,10 +15,6 @@
 namespace kr {
 
 namespace {
-
-std::string inQuotes(std::string_view text) {
-  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 Failure systemFailure(std::string_view subject, int error) {
   if (error == ENOENT) return Failure{std::string(subject), "does not exist", error};
@@ -117,7 +114,7 @@ Result<std::string> readFileInside(std::string_view folder, std::string_view rel
   }
   std::string real(resolved);
   if (!real.starts_with(std::string(folder) + "/"))
-    return Failure{std::string(relative), "resolves to " + inQuotes(real) + ", outside " + inQuotes(folder)};
+    return Failure{std::string(relative), "resolves to " + quotedText(real) + ", outside " + quotedText(folder)};
   return openAndRead(real, relative, largest);
 }
 

@@ -5,25 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "base/KRBundle.h"
+#include "base/PropertyList.h"
+#include "base/QuotedText.h"
 
 namespace kr {
 
 namespace {
 
 using Json = nlohmann::json;
-
-std::string inQuotes(std::string_view text) {
-  return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-// Letters, digits and '_', not opening with a digit; plain comparisons, whatever the locale.
-bool isClassName(std::string_view text) {
-  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  if (text.empty() || isDigit(text.front())) return false;
-  return std::all_of(text.begin(), text.end(), [&](char c) {
-    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c);
-  });
-}
 
 bool isClassNameValue(const Json& value) {
   return value.is_string() && isClassName(value.get_ref<const std::string&>());
@@ -89,24 +78,24 @@ Result<void> validateHostEntries(const Json& entries, const HostEntrySchema& sch
     bool known = std::any_of(schema.rules.begin(), schema.rules.end(),
                              [&](const HostEntryRule& rule) { return rule.key == key; });
     if (!known)
-      return refuse("property list entry \"host\" has the key " + inQuotes(key) + ", which the " +
+      return refuse("property list entry \"host\" has the key " + quotedText(key) + ", which the " +
                     std::string(schema.host) + " host does not know");
   }
   for (const HostEntryRule& rule : schema.rules) {
     auto found = entries.find(rule.key);
     if (found == entries.end()) {
       if (!rule.required) continue;
-      return refuse("property list entry \"host\" lacks " + inQuotes(rule.key) + ", " + std::string(rule.meaning));
+      return refuse("property list entry \"host\" lacks " + quotedText(rule.key) + ", " + std::string(rule.meaning));
     }
     // Spelled out only for a refusal: most bundles meet the schema.
-    auto where = [&] { return "property list entry " + inQuotes("host." + std::string(rule.key)); };
+    auto where = [&] { return "property list entry " + quotedText("host." + std::string(rule.key)); };
     if (!accepts(rule.type, *found))
       return refuse(where() + " must be " + std::string(typeInWords(rule.type)) + ": " + std::string(rule.meaning));
     if (rule.type == HostEntryType::ClassMap) {
       for (const auto& [name, className] : found->items()) {
         if (name.empty()) return refuse(where() + " holds an empty name");
         if (!isClassNameValue(className))
-          return refuse("property list entry " + inQuotes("host." + std::string(rule.key) + "." + name) +
+          return refuse("property list entry " + quotedText("host." + std::string(rule.key) + "." + name) +
                         " must be a class name");
       }
     }

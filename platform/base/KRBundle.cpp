@@ -27,6 +27,7 @@
 #include "base/KRString.h"
 #include "base/PropertyList.h"
 #include "base/StringTables.h"
+#include "base/QuotedText.h"
 #include "support/ThreadSafety.h"
 #include "support/Diagnostics.h"
 #include "runtime/Autorelease.h"
@@ -43,11 +44,6 @@ constexpr std::string_view kDefaultTable = "Localizable";
 constexpr std::string_view kDefaultDevelopmentRegion = "en";
 // An Info.json holds a few names; anything near this size is not one.
 constexpr uint64_t kLargestPropertyList = 1 << 20;
-
-// In JSON's quotes and escapes, so that a name from outside cannot garble the message.
-std::string inQuotes(std::string_view text) {
-  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 std::optional<std::string> canonicalPath(const std::string& path) {
   char resolved[PATH_MAX];
@@ -210,7 +206,7 @@ struct KR_HIDDEN BundleAccess {
   // plain file name (validatePropertyList), so an entry that is not a link is its own real path
   // and its lstat tells what it is; only a link needs resolving.
   static kr::Result<std::string> resolveExecutable(const std::string& folder, const std::string& entry) {
-    auto refuse = [&](std::string why) { return kr::Failure{"", "executable " + inQuotes(entry) + " " + why}; };
+    auto refuse = [&](std::string why) { return kr::Failure{"", "executable " + kr::quotedText(entry) + " " + why}; };
     std::string candidate = folder + "/" + entry;
     struct stat status;
     if (lstat(candidate.c_str(), &status) != 0)
@@ -222,7 +218,7 @@ struct KR_HIDDEN BundleAccess {
     std::optional<std::string> resolved = canonicalPath(candidate);
     if (!resolved) return refuse("is a link to nothing");
     if (!resolved->starts_with(folder + "/"))
-      return refuse("resolves to " + inQuotes(*resolved) + ", outside the bundle folder");
+      return refuse("resolves to " + kr::quotedText(*resolved) + ", outside the bundle folder");
     if (stat(resolved->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return refuse("is not a regular file");
     return std::move(*resolved);
   }
@@ -290,8 +286,8 @@ struct KR_HIDDEN BundleAccess {
       kr::Result<kr::Strong<KRBundle>> bundle = KRBundle::open(folder);
       if (!bundle) return bundle.error();
       if ((*bundle)->executableFile_ != program)
-        return kr::Failure{folder, "its Info.json names the executable " + inQuotes((*bundle)->state_->executableEntry) +
-                                       ", not this program " + inQuotes(program)};
+        return kr::Failure{folder, "its Info.json names the executable " + kr::quotedText((*bundle)->state_->executableEntry) +
+                                       ", not this program " + kr::quotedText(program)};
       (*bundle)->state_->image.store(imageOfProgram(), std::memory_order_release);
       return bundle->get();  // the registry keeps it
     }
@@ -312,7 +308,7 @@ struct KR_HIDDEN BundleAccess {
     kr::MutexLock guard(state.loadLock);
     if (state.image.load(std::memory_order_acquire)) return {};
     auto refuse = [&](std::string why) {
-      return kr::Failure{self->path_, "cannot load executable " + inQuotes(state.executableEntry) + ": " + why};
+      return kr::Failure{self->path_, "cannot load executable " + kr::quotedText(state.executableEntry) + ": " + why};
     };
     kr::Result<std::string> file = resolveExecutable(self->path_, state.executableEntry);
     if (!file) return refuse(file.error().reason);
@@ -335,21 +331,21 @@ struct KR_HIDDEN BundleAccess {
   // The file of a mapped image, and the bundle folder whose executable it is, when it is one.
   static std::string describeImage(const void* image) {
     if (!image) return "an unknown file";
-    if (image == imageOfProgram()) return "the program " + inQuotes(runningProgramFile());
+    if (image == imageOfProgram()) return "the program " + kr::quotedText(runningProgramFile());
     {
       Registry& shared = registry();
       kr::MutexLock guard(shared.lock);
       for (const auto& [folder, bundle] : shared.bundles)
-        if (bundle->state_->image.load(std::memory_order_acquire) == image) return "the bundle " + inQuotes(folder);
+        if (bundle->state_->image.load(std::memory_order_acquire) == image) return "the bundle " + kr::quotedText(folder);
     }
     const char* file = static_cast<const link_map*>(image)->l_name;
-    return "the library " + inQuotes(file && *file ? file : "(unnamed)");
+    return "the library " + kr::quotedText(file && *file ? file : "(unnamed)");
   }
 
   // `role` names the class in failures: "the class" or "its principal class".
   static kr::Result<KRClass*> findClass(KRBundle* self, std::string_view name, std::string_view role = "the class") {
     if (kr::Result<void> loaded = loadExecutable(self); !loaded) return loaded.error();
-    auto named = [&] { return std::string(role) + " " + inQuotes(name); };  // for a refusal only
+    auto named = [&] { return std::string(role) + " " + kr::quotedText(name); };  // for a refusal only
     KRClass* cls = kr::lookUpClass(name);
     if (!cls) return kr::Failure{self->path_, "its code does not define " + named()};
     const void* image = imageOfAddress(cls);
@@ -460,7 +456,7 @@ kr::Strong<KRString> KRBundle::localizedString(KRString* key, KRString* value, K
   if (!key) return fallback();
   std::string_view tableName = table && !table->view().empty() ? table->view() : kDefaultTable;
   if (!kr::isSafeResourceName(tableName)) {
-    kr::reportDiagnostic("KRBundle: " + path_ + ": string table name " + inQuotes(tableName) +
+    kr::reportDiagnostic("KRBundle: " + path_ + ": string table name " + kr::quotedText(tableName) +
                          " refused: only letters, digits, '_' and '-' may appear in it");
     return fallback();
   }

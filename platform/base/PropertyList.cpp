@@ -10,6 +10,7 @@
 #include "base/KRDictionary.h"
 #include "base/KRNumber.h"
 #include "base/KRString.h"
+#include "base/QuotedText.h"
 
 namespace kr {
 
@@ -30,11 +31,6 @@ constexpr std::string_view kExtensionKeys[] = {"identifier", "name", "kind", "ex
 constexpr std::string_view kAccessibilityKeys[] = {"identifier", "name", "kind", "executable"};
 // A service's list is embedded in the program file itself, so it names no executable.
 constexpr std::string_view kServiceKeys[] = {"identifier", "name", "kind"};
-
-// In JSON's quotes and escapes, so that a control character or a stray byte reads plainly.
-std::string inQuotes(std::string_view text) {
-  return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
 
 Failure fail(std::string reason) { return Failure{"", std::move(reason)}; }
 
@@ -60,11 +56,6 @@ bool isIdentifier(std::string_view text) {
 
 // "12.1", "300.3.74", "1"
 bool isVersion(std::string_view text) { return isDottedSequence(text, &isAsciiDigit); }
-
-bool isClassName(std::string_view text) {
-  if (text.empty() || isAsciiDigit(text.front())) return false;
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == '_' || isAsciiLetterOrDigit(c); });
-}
 
 bool isNotEmpty(std::string_view text) { return !text.empty(); }
 
@@ -146,6 +137,11 @@ constexpr StringRule kStringRules[] = {
 
 }  // namespace
 
+bool isClassName(std::string_view text) {
+  if (text.empty() || isAsciiDigit(text.front())) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == '_' || isAsciiLetterOrDigit(c); });
+}
+
 std::span<const std::string_view> requiredPropertyListKeys(std::string_view kind) {
   if (kind == "plugin") return kPluginKeys;
   if (kind == "extension") return kExtensionKeys;
@@ -160,9 +156,9 @@ Result<void> validatePropertyList(const Json& list, std::string_view kind) {
   if (!list.is_object()) return fail("property list is not a JSON object");
   for (const auto& [key, value] : list.items()) {
     if (std::find(std::begin(kKnownKeys), std::end(kKnownKeys), key) == std::end(kKnownKeys))
-      return fail("property list has the unknown key " + inQuotes(key));
+      return fail("property list has the unknown key " + quotedText(key));
   }
-  if (Fault fault; findFault(list, 0, fault)) return fail("property list " + fault.why + " " + inQuotes(fault.where()));
+  if (Fault fault; findFault(list, 0, fault)) return fail("property list " + fault.why + " " + quotedText(fault.where()));
 
   // The kind decides which other keys are required, so it is read first.
   auto listedKind = list.find("kind");
@@ -170,27 +166,27 @@ Result<void> validatePropertyList(const Json& list, std::string_view kind) {
   if (!listedKind->is_string()) return fail("property list entry \"kind\" must be a string");
   const std::string& ownKind = listedKind->get_ref<const std::string&>();
   if (requiredPropertyListKeys(ownKind).empty())
-    return fail("property list entry \"kind\" " + inQuotes(ownKind) +
+    return fail("property list entry \"kind\" " + quotedText(ownKind) +
                            " is not one of \"plugin\", \"extension\", \"accessibility\", \"service\"");
   if (!kind.empty() && kind != ownKind)
-    return fail("property list is of kind " + inQuotes(ownKind) + ", not " + inQuotes(kind));
+    return fail("property list is of kind " + quotedText(ownKind) + ", not " + quotedText(kind));
   for (std::string_view key : requiredPropertyListKeys(ownKind)) {
-    if (list.find(key) == list.end()) return fail("property list lacks " + inQuotes(key));
+    if (list.find(key) == list.end()) return fail("property list lacks " + quotedText(key));
   }
 
   if (auto executable = list.find("executable"); executable != list.end()) {
     if (!executable->is_string()) return fail("property list entry \"executable\" must be a string");
     const std::string& entry = executable->get_ref<const std::string&>();
     if (!isPlainFileName(entry))
-      return fail("executable entry " + inQuotes(entry) + " must name a file inside the bundle folder");
+      return fail("executable entry " + quotedText(entry) + " must name a file inside the bundle folder");
   }
   for (const StringRule& rule : kStringRules) {
     auto found = list.find(rule.key);
     if (found == list.end()) continue;
-    if (!found->is_string()) return fail("property list entry " + inQuotes(rule.key) + " must be a string");
+    if (!found->is_string()) return fail("property list entry " + quotedText(rule.key) + " must be a string");
     const std::string& text = found->get_ref<const std::string&>();
     if (!rule.accepts(text))
-      return fail("property list entry " + inQuotes(rule.key) + " " + inQuotes(text) + " " +
+      return fail("property list entry " + quotedText(rule.key) + " " + quotedText(text) + " " +
                              std::string(rule.complaint));
   }
 

@@ -25,6 +25,10 @@ namespace kr {
 // The kinds of deliverable that a property list may describe.
 inline constexpr std::string_view kPropertyListKinds[] = {"plugin", "extension", "accessibility", "service"};
 
+// A class name as a property list names one: letters, digits and '_', not opening with a
+// digit; plain comparisons, whatever the locale.
+KR_EXPORT bool isClassName(std::string_view text);
+
 // Keys that a property list of `kind` must hold. Empty for an unknown kind.
 KR_EXPORT std::span<const std::string_view> requiredPropertyListKeys(std::string_view kind);
 // Every key that a property list may hold at its top level.

@@ -1,0 +1,11 @@
+#include "base/QuotedText.h"
+
+#include <nlohmann/json.hpp>
+
+namespace kr {
+
+std::string quotedText(std::string_view text) {
+  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace kr
