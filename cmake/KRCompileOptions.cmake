@@ -1,6 +1,6 @@
 # The options every target of the tree builds with, held by one interface target,
 # KRBuildOptions: warnings as errors, clang's lock-annotation checks, the sanitizer set chosen by
-# KR_SANITIZE, and a link that leaves no symbol unresolved. Every target made after this file is
+# KR_SANITIZE, and a link that leaves no symbol unresolved and binds every symbol at load. Every target made after this file is
 # included links it (link_libraries below), so a target sees the options in its own link
 # interface, and one that must differ says so with its own target_compile_options.
 add_library(KRBuildOptions INTERFACE)
@@ -23,5 +23,9 @@ endif()
 
 # Libraries must not leave symbols to be resolved by whoever loads them.
 target_link_options(KRBuildOptions INTERFACE "LINKER:--no-undefined")
+# Full RELRO: every symbol is bound when the program or library is loaded, and the binding
+# table is then made read-only, so that nothing can redirect a call through it later and no
+# first call pays for a lookup.
+target_link_options(KRBuildOptions INTERFACE "LINKER:-z,relro,-z,now")
 
 link_libraries(KRBuildOptions)
