@@ -2,6 +2,7 @@
 // program loads, and the rights manifest beside it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -134,5 +135,24 @@ TEST_P(RightsManifestTest, HoldsExactlyTheProgramsRightsUnderRolesTheFormatNames
 
 INSTANTIATE_TEST_SUITE_P(Programs, RightsManifestTest, ::testing::ValuesIn(manifests()),
                          [](const auto& info) { return std::string(info.param.program); });
+
+// Every program staged with a manifest, those with tests of their own included, holds its
+// rights under roles that the format names.
+TEST(RightsManifests, EveryStagedOneUsesOnlyRolesTheFormatNames) {
+  std::string format = readFile(KR_RIGHTS_MANIFEST_DOC);
+  int manifestsRead = 0;
+  for (const auto& program : std::filesystem::directory_iterator(std::string(KR_STAGING_DIR) + "/extensions")) {
+    std::string name = program.path().stem().string();
+    std::filesystem::path path = program.path() / (name + ".rights.json");
+    if (!std::filesystem::exists(path)) continue;
+    json manifest = json::parse(readFile(path.string()), nullptr, false);
+    ASSERT_TRUE(manifest.is_object() && manifest["rights"].is_array()) << path;
+    for (const json& right : manifest["rights"])
+      EXPECT_NE(format.find("| `" + right["role"].get<std::string>() + "` |"), std::string::npos)
+          << path << ": the role " << right["role"] << " is not in docs/rights-manifest.md";
+    ++manifestsRead;
+  }
+  EXPECT_GE(manifestsRead, 1) << "no manifest found below " << KR_STAGING_DIR << "/extensions";
+}
 
 }  // namespace
