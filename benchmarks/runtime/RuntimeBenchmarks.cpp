@@ -2,7 +2,7 @@
 // and the cost of a miss, the memory of a dispatch table and the wait of a send while names
 // are added.
 //
-// Run with repetitions and random interleaving (the defaults below, when no repetition count
+// Run with repetitions and random interleaving (the defaults of RepeatedRun.h, when no repetition count
 // is given); after the usual table the program prints every median as a ratio to the direct
 // call, then each goal, MET or MISSED, with its figures. Every call loop loads its receiver
 // from memory through an index pattern (one class, four alternating, two or four in random
@@ -25,6 +25,7 @@
 #include "BenchmarkSubjects.h"
 #include "ComponentCode.h"
 #include "RatioReporter.h"
+#include "RepeatedRun.h"
 #include "runtime/Autorelease.h"
 #include "runtime/Introspection.h"
 #include "runtime/Once.h"
@@ -209,12 +210,6 @@ void OnceGuardAfterFirstRun(benchmark::State& state) {
 }
 BENCHMARK(OnceGuardAfterFirstRun);
 
-bool hasFlag(int argc, char** argv, const std::string& prefix) {
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]).rfind(prefix, 0) == 0) return true;
-  return false;
-}
-
 std::string formatted(const char* format, auto... values) {
   char line[512];
   std::snprintf(line, sizeof line, format, values...);
@@ -328,20 +323,7 @@ MeasuredGoal sendWaitGoal() {
 
 int main(int argc, char** argv) {
   kr::AutoreleaseScope scope;
-  std::vector<char*> arguments(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=10";
-  std::string interleaving = "--benchmark_enable_random_interleaving=true";
-  std::string aggregatesOnly = "--benchmark_display_aggregates_only=true";
-  std::string minimumTime = "--benchmark_min_time=0.2";
-  if (!hasFlag(argc, argv, "--benchmark_repetitions")) {
-    arguments.push_back(repetitions.data());
-    if (!hasFlag(argc, argv, "--benchmark_enable_random_interleaving")) arguments.push_back(interleaving.data());
-    if (!hasFlag(argc, argv, "--benchmark_display_aggregates_only")) arguments.push_back(aggregatesOnly.data());
-    if (!hasFlag(argc, argv, "--benchmark_min_time")) arguments.push_back(minimumTime.data());
-  }
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+  if (!initializeRepeatedRun(argc, argv, Interleaving::Random)) return 1;
 
   // Measured before the timed benchmarks, which add 10,000 more names of their own.
   std::vector<MeasuredGoal> measuredGoals = {dispatchTableMemoryGoal(), sendWaitGoal()};
