@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/CommandLine.h"
 #include "base/PrintableText.h"
 #include "hosts/accounts/AccountStoreHost.h"
 #include "hosts/plugins/HostProgram.h"
@@ -23,10 +22,10 @@ constexpr std::string_view kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path plugins =
-      kr::hosts::pluginsFolder(kr::hosts::stagingRootOfProgram(argv[0]), kr::accountstore::kHostName);
-  const kr::CommandLineOption options[] = {{"--plugins", "FOLDER", kr::takeExistingFolder("--plugins", plugins)}};
-  if (std::optional<int> exitStatus = kr::readCommandLine(argc, argv, options, kHelp)) return *exitStatus;
+  std::filesystem::path plugins;
+  if (std::optional<int> exitStatus =
+          kr::hosts::readPluginsFolder(argc, argv, kHelp, kr::accountstore::kHostName, plugins))
+    return *exitStatus;
 
   kr::accountstore::AccountStoreReport report = kr::accountstore::tellObserversOfScriptedChanges(plugins);
   for (const std::string& line : report.lines) std::printf("%s\n", kr::printable(line).c_str());

@@ -1,14 +1,12 @@
 #include "hosts/diagnostics/DiagnosticsHost.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "extensions/ExtensionHost.h"
+#include "hosts/plugins/HostProgram.h"
 
 namespace kr::diagnostics {
 
@@ -16,22 +14,6 @@ namespace {
 
 using nlohmann::json;
 using Say = std::function<void(std::string_view)>;
-
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kr-diagnostics-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Writes a log file whose modification time lies `ageSeconds` in the past.
 void writeLog(const std::filesystem::path& path, const std::string& text, int ageSeconds) {
@@ -103,7 +85,7 @@ int runDiagnosticsHost(const HostOptions& options, const Say& say) {
     say("The log folder " + options.logFolder->string() + ":");
     return runOnce(options, *options.logFolder, std::nullopt, say) ? 0 : 1;
   }
-  TemporaryFolder temporary;
+  hosts::TemporaryFolder temporary("kr-diagnostics");
   if (temporary.path().empty()) {
     say("cannot make a temporary folder for the sample logs");
     return 1;

@@ -5,11 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "base/CommandLine.h"
 #include "base/PrintableText.h"
 #include "hosts/messages/MessagesHost.h"
 #include "hosts/plugins/HostProgram.h"
-#include "runtime/Autorelease.h"
 
 namespace {
 
@@ -22,29 +20,14 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path plugins =
-      kr::hosts::pluginsFolder(kr::hosts::stagingRootOfProgram(argv[0]), kr::messages::kHostName);
-  const kr::CommandLineOption options[] = {
-      {"--plugins", "FOLDER", kr::takeExistingFolder("--plugins", plugins)},
-  };
-  if (std::optional<int> exitStatus = kr::readCommandLine(argc, argv, options, kHelp)) return *exitStatus;
-  kr::AutoreleaseScope scope;
-  kr::hosts::PluginHost host(kr::messages::pickerHostRequirement());
-  host.loadBundles(plugins);
-  kr::hosts::printLoadReport(host, stdout);
-  int status = host.loadedPlugins().empty() ? 1 : 0;
-  if (status) std::printf("No bundle in %s was loaded\n", kr::printable(plugins.string()).c_str());
-  for (const kr::hosts::LoadedPlugin& plugin : host.loadedPlugins()) {
-    for (const std::string& line : kr::messages::describeProperties(plugin.principalClass))
-      std::printf("  property %s\n", kr::printable(line).c_str());
-    kr::Result<std::vector<std::string>> lines =
-        kr::messages::playTransitions(plugin.principalClass, kr::messages::sampleSteps());
-    if (!lines) {
-      std::printf("  Could not play: %s\n", kr::printable(lines.error().message()).c_str());
-      status = 1;
-      continue;
-    }
-    for (const std::string& line : *lines) std::printf("  %s\n", kr::printable(line).c_str());
-  }
-  return status;
+  std::filesystem::path plugins;
+  if (std::optional<int> exitStatus = kr::hosts::readPluginsFolder(argc, argv, kHelp, kr::messages::kHostName, plugins))
+    return *exitStatus;
+  return kr::hosts::useEachPlugin(
+      plugins, kr::messages::pickerHostRequirement(), {}, "Could not play", [](const kr::hosts::LoadedPlugin& plugin) {
+        // The properties are printed even when the transitions cannot be played.
+        for (const std::string& line : kr::messages::describeProperties(plugin.principalClass))
+          std::printf("  property %s\n", kr::printable(line).c_str());
+        return kr::messages::playTransitions(plugin.principalClass, kr::messages::sampleSteps());
+      });
 }

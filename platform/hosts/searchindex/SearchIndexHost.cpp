@@ -1,10 +1,7 @@
 #include "hosts/searchindex/SearchIndexHost.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "extensions/ExtensionHost.h"
+#include "hosts/plugins/HostProgram.h"
 #include "passes/PassIndex.h"
 #include "passes/StoredPass.h"
 #include "searchindex/SearchableIndex.h"
@@ -14,23 +11,6 @@ namespace kr::searchindex {
 namespace {
 
 const std::vector<std::string> kSampleQueries = {"Lisbon", "seat", "coffee free", "\"quartet\" OR 1=1"};
-
-// A folder of its own for the index, removed when the host is done.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kr-search-index-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -67,7 +47,7 @@ void reportIndexSize(const std::filesystem::path& index, const std::function<voi
 
 int runSearchIndexHost(const HostOptions& options, const std::function<void(std::string_view)>& say) {
   std::filesystem::path passFolder = options.passes.empty() ? options.staging / "data" / "passes" : options.passes;
-  TemporaryFolder temporary;
+  hosts::TemporaryFolder temporary("kr-search-index");
   std::filesystem::path indexPath = options.index;
   if (indexPath.empty()) {
     if (temporary.path().empty()) {
