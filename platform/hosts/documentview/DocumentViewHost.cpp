@@ -14,9 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string textOf(const json& value, const char* key) {
-  return value.is_object() && value.value(key, json()).is_string() ? value[key].get<std::string>() : "?";
-}
+using hosts::textOf;
 
 std::string describeMethod(const json& method) {
   std::string text = textOf(method, "name") + " (types \"" + textOf(method, "types") + "\"";
@@ -58,20 +56,8 @@ json askTwice(ExtensionHost& host, const char* method, std::vector<json>& answer
 
 Report driveDocumentViewProgram(const std::filesystem::path& program, std::chrono::milliseconds timeout) {
   Report report;
-  ExtensionHost::Options options;
-  options.timeout = timeout;
-  Result<std::unique_ptr<ExtensionHost>> started = ExtensionHost::start(program, options);
-  if (!started) {
-    report.failures.push_back(started.error().message());
-    return report;
-  }
-  std::unique_ptr<ExtensionHost> host = std::move(*started);
-  ExtensionAnswer info = host->call("$info");
-  if (info.succeeded()) {
-    report.lines.push_back("Started " + program.filename().string() + ": its principal class " +
-                           textOf(info.result, "principalClass") + " serves the extension point \"" +
-                           textOf(info.result, "extensionPoint") + "\".");
-  }
+  std::unique_ptr<ExtensionHost> host = hosts::startProgram(program, timeout, report);
+  if (!host) return report;
 
   json extension = askTwice(*host, "extensionInterface", report.extensionInterfaceAnswers, report);
   json hostSide = askTwice(*host, "hostInterface", report.hostInterfaceAnswers, report);
@@ -114,9 +100,7 @@ Report driveDocumentViewProgram(const std::filesystem::path& program, std::chron
   report.principalMade = !after.succeeded() || after.result.value("principalMade", true);
   report.lines.push_back(report.principalMade ? "The program made an instance of its principal class."
                                               : "The program never made an instance of its principal class.");
-  report.exitStatus = host->close();
-  if (report.exitStatus != 0)
-    report.failures.push_back("the program ended with status " + std::to_string(report.exitStatus));
+  hosts::closeProgram(*host, report);
   return report;
 }
 

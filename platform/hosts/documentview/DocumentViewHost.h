@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hosts/plugins/StagedProgram.h"
+
 namespace kr::documentview {
 
 struct Verdict {
@@ -27,15 +29,13 @@ struct Verdict {
   std::string reason;
 };
 
-struct Report {
-  std::vector<std::string> lines;     // what happened, for a reader
-  std::vector<std::string> failures;  // what could not be done; empty when all went through
+// The lines, the failures and the program's exit status, and:
+struct Report : kr::hosts::ProgramReport {
   // The answers of extensionInterface and hostInterface, each asked for twice, in that order.
   std::vector<nlohmann::json> extensionInterfaceAnswers;
   std::vector<nlohmann::json> hostInterfaceAnswers;
   std::vector<Verdict> verdicts;
   bool principalMade = true;  // whether the program made an instance of its principal class
-  int exitStatus = -1;
 };
 
 Report driveDocumentViewProgram(const std::filesystem::path& program, std::chrono::milliseconds timeout);

@@ -33,10 +33,7 @@ std::vector<Sample> samples() {
   };
 }
 
-// A text member of a value from the program, or "?" when it is missing or not a text.
-std::string textOf(const json& value, const char* key) {
-  return value.is_object() && value.value(key, json()).is_string() ? value[key].get<std::string>() : "?";
-}
+using hosts::textOf;
 
 std::string failureText(const ExtensionAnswer& answer) { return answer.errorCode + ": " + answer.errorMessage; }
 
@@ -44,20 +41,8 @@ std::string failureText(const ExtensionAnswer& answer) { return answer.errorCode
 
 Report driveIntentsProgram(const std::filesystem::path& program, std::chrono::milliseconds timeout) {
   Report report;
-  ExtensionHost::Options options;
-  options.timeout = timeout;
-  Result<std::unique_ptr<ExtensionHost>> started = ExtensionHost::start(program, options);
-  if (!started) {
-    report.failures.push_back(started.error().message());
-    return report;
-  }
-  std::unique_ptr<ExtensionHost> host = std::move(*started);
-  ExtensionAnswer info = host->call("$info");
-  if (info.succeeded()) {
-    report.lines.push_back("Started " + program.filename().string() + ": its principal class " +
-                           textOf(info.result, "principalClass") + " serves the extension point \"" +
-                           textOf(info.result, "extensionPoint") + "\".");
-  }
+  std::unique_ptr<ExtensionHost> host = hosts::startProgram(program, timeout, report);
+  if (!host) return report;
 
   int number = 0;
   for (const Sample& sample : samples()) {
@@ -109,9 +94,7 @@ Report driveIntentsProgram(const std::filesystem::path& program, std::chrono::mi
     if (!released.succeeded()) report.failures.push_back("the handler was not released: " + failureText(released));
     report.outcomes.push_back(std::move(outcome));
   }
-  report.exitStatus = host->close();
-  if (report.exitStatus != 0)
-    report.failures.push_back("the program ended with status " + std::to_string(report.exitStatus));
+  hosts::closeProgram(*host, report);
   return report;
 }
 

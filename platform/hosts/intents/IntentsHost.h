@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hosts/plugins/StagedProgram.h"
+
 namespace kr::intents {
 
 struct Outcome {
@@ -32,11 +34,9 @@ struct Outcome {
   std::string refusal;
 };
 
-struct Report {
-  std::vector<std::string> lines;     // what happened, for a reader
-  std::vector<std::string> failures;  // what could not be done; empty when all went through
-  std::vector<Outcome> outcomes;      // one for each intent sent, in order
-  int exitStatus = -1;                // of the program, once the channel was closed
+// The lines, the failures and the program's exit status, and:
+struct Report : kr::hosts::ProgramReport {
+  std::vector<Outcome> outcomes;  // one for each intent sent, in order
 };
 
 Report driveIntentsProgram(const std::filesystem::path& program, std::chrono::milliseconds timeout);
