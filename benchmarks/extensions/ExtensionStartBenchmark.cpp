@@ -5,20 +5,18 @@
 #include <nlohmann/json.hpp>
 
 #include "StartRounds.h"
+#include "StartSubjects.h"
 
 int main(int argc, char** argv) {
   using nlohmann::json;
-  std::filesystem::path extension =
-      kr::ExtensionHost::programInStaging(KR_STAGING_DIR, "DwellixNotificationExtension");
-  json notification = {{"$object", "notification"},
-                       {"request", {{"content", {{"userInfo", {{"weeklyReportData", {{"pickups", 52}}}}}}}}}};
+  std::filesystem::path extension = kr::bench::stagedProgram("DwellixNotificationExtension");
   std::vector<kr::bench::StartSubject> subjects = {
-      {.name = "minimal C++ program", .program = KR_MINIMAL_ANSWER, .ask = kr::bench::callMethod("$info")},
+      kr::bench::minimalProgram(),
       {.name = "DwellixNotificationExtension $info", .program = extension, .ask = kr::bench::callMethod("$info")},
       // The first notification: the principal is made, loaded and presented before it is answered.
       {.name = "DwellixNotificationExtension notification",
        .program = extension,
-       .ask = kr::bench::callMethod("didReceiveNotification:", json::array({notification}))},
+       .ask = kr::bench::callMethod("didReceiveNotification:", json::array({kr::bench::weeklyReportNotification()}))},
   };
   return kr::bench::runStartBenchmark(argc, argv, subjects);
 }

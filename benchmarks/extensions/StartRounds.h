@@ -6,8 +6,8 @@
 // median, its ratio to the first subject (the baseline) and whether it meets the goal.
 //
 //   std::vector<kr::bench::StartSubject> subjects = {
-//       {.name = "minimal C++ program", .program = KR_MINIMAL_ANSWER, .ask = kr::bench::callMethod("$info")},
-//       {.name = "SensorLogReport", .program = staged("SensorLogReport"),
+//       kr::bench::minimalProgram(),   // StartSubjects.h
+//       {.name = "SensorLogReport", .program = kr::bench::stagedProgram("SensorLogReport"),
 //        .ask = kr::bench::callMethod("attachmentsForParameters:", json::array({json::object()}))},
 //   };
 //   return kr::bench::runStartBenchmark(argc, argv, subjects);   // program [--rounds N]
