@@ -1,13 +1,11 @@
 #include "StartRounds.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <numeric>
-#include <random>
 
+#include "InterleavedRounds.h"
 #include "base/PrintableText.h"
 
 namespace kr::bench {
@@ -41,12 +39,6 @@ double measureOnce(const StartSubject& subject) {
   return std::chrono::duration<double, std::milli>(answered - started).count();
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  std::size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 }  // namespace
 
 std::function<kr::ExtensionAnswer(kr::ExtensionHost&)> callMethod(std::string method, nlohmann::json arguments,
@@ -63,18 +55,10 @@ int runStartBenchmark(int argc, char** argv, std::vector<StartSubject>& subjects
     std::fprintf(stderr, "usage: %s [--rounds N]   (N at least 1, %d by default)\n", argv[0], kDefaultRounds);
     return 2;
   }
-  std::vector<std::vector<double>> milliseconds(subjects.size());
-  std::vector<std::size_t> order(subjects.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::mt19937 random(std::random_device{}());
-  for (int round = 0; round <= rounds; ++round) {  // round 0 warms the caches and is not kept
-    std::shuffle(order.begin(), order.end(), random);
-    for (std::size_t index : order) {
-      double value = measureOnce(subjects[index]);
-      if (value < 0) return 1;
-      if (round > 0) milliseconds[index].push_back(value);
-    }
-  }
+  auto measured = measureInInterleavedRounds(rounds, subjects.size(),
+                                             [&subjects](std::size_t index) { return measureOnce(subjects[index]); });
+  if (!measured) return 1;
+  const std::vector<std::vector<double>>& milliseconds = *measured;
   double baseline = median(milliseconds[0]);
   std::printf("Start to the first answer, median of %d interleaved rounds (ms), ratio to %s, goal at most x%.1f:\n",
               rounds, subjects[0].name.c_str(), kStartGoalRatio);

@@ -12,13 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <random>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "InterleavedRounds.h"
 
 extern char** environ;
 
@@ -60,14 +61,7 @@ struct Subject {
   const char* name;
   const char* mode;
   const char* path;
-  std::vector<double> microseconds = {};
 };
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  std::size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 }  // namespace
 
@@ -89,26 +83,22 @@ int main(int argc, char** argv) {
       {"bundle load along the host's whole path", "host", KR_PLUGINS_FOLDER},
       {"bare dlopen of the same executable", "dlopen", KR_BUNDLE_EXECUTABLE},
   };
-  std::mt19937 random(std::random_device{}());
-  std::vector<Subject*> order = {&subjects[0], &subjects[1]};
-  for (int round = 0; round <= rounds; ++round) {  // round 0 warms up and is not kept
-    std::shuffle(order.begin(), order.end(), random);
-    for (Subject* subject : order) {
-      double nanoseconds = probeNanoseconds(subject->mode, subject->path);
-      if (nanoseconds < 0) {
-        std::fprintf(stderr, "%s: the probe failed (%s %s): run it by hand to see why\n", argv[0], subject->mode,
-                     subject->path);
-        return 1;
-      }
-      if (round > 0) subject->microseconds.push_back(nanoseconds / 1000);
-    }
-  }
+  auto measured = kr::bench::measureInInterleavedRounds(rounds, std::size(subjects), [&](std::size_t index) {
+    const Subject& subject = subjects[index];
+    double nanoseconds = probeNanoseconds(subject.mode, subject.path);
+    if (nanoseconds < 0)
+      std::fprintf(stderr, "%s: the probe failed (%s %s): run it by hand to see why\n", argv[0], subject.mode,
+                   subject.path);
+    return nanoseconds < 0 ? -1 : nanoseconds / 1000;
+  });
+  if (!measured) return 1;
+  const std::vector<std::vector<double>>& microseconds = *measured;
 
-  for (const Subject& subject : subjects)
-    std::printf("%-40s median %8.1f us over %zu samples\n", subject.name, median(subject.microseconds),
-                subject.microseconds.size());
-  double bundle = median(subjects[0].microseconds);
-  double bare = median(subjects[1].microseconds);
+  for (std::size_t index = 0; index < std::size(subjects); ++index)
+    std::printf("%-40s median %8.1f us over %zu samples\n", subjects[index].name,
+                kr::bench::median(microseconds[index]), microseconds[index].size());
+  double bundle = kr::bench::median(microseconds[0]);
+  double bare = kr::bench::median(microseconds[1]);
   double ratio = bundle / bare;
   std::printf("\nmedian bundle load along the host's whole path %.1f us, median bare dlopen %.1f us, ratio %.2fx\n",
               bundle, bare, ratio);
