@@ -16,12 +16,14 @@
 #   kr_add_accessibility_bundle(<Name> SOURCES ... [LINKS ...] INFO <Info.json> [RESOURCES <folder>])
 #     The same, in accessibility/<Name>.bundle/.
 #
-#   kr_add_extension_program(<Name> SOURCES ... [LINKS ...] INFO <Info.json> [RESOURCES <folder>])
-#     Makes the program target <Name> in extensions/<Name>.extension/, beside INFO and resources/.
+#   kr_add_extension_program(<Name> SOURCES ... [LINKS ...] INFO <Info.json> [RESOURCES <folder>]
+#                            [RIGHTS <Name>.rights.json])
+#     Makes the program target <Name> in extensions/<Name>.extension/, beside INFO, resources/
+#     and a copy of its rights manifest (docs/rights-manifest.md), when given.
 #
-#   kr_add_daemon_program(<Name> SOURCES ... [LINKS ...] [INFO <Info.json>])
-#     Makes the program target <Name> in daemon/; INFO, when given, is embedded in the program
-#     file (kr_embed_property_list).
+#   kr_add_daemon_program(<Name> SOURCES ... [LINKS ...] [INFO <Info.json>] [RIGHTS <Name>.rights.json])
+#     Makes the program target <Name> in daemon/, beside a copy of RIGHTS; INFO, when given, is
+#     embedded in the program file (kr_embed_property_list).
 #
 #   kr_embed_property_list(TARGET <target> INFO <Info.json>)
 #     Puts the bytes of INFO into the section "kr_property_list" of the target's file, where
@@ -154,8 +156,16 @@ function(kr_add_accessibility_bundle name)
   _kr_add_bundle(${name} accessibility "accessibility/${name}.bundle" ${ARGN})
 endfunction()
 
+# The program's rights manifest (docs/rights-manifest.md) beside it, in the staging tree and
+# once installed.
+function(_kr_lay_out_rights rights root folder)
+  get_filename_component(file_name "${rights}" NAME)
+  configure_file("${rights}" "${root}/${folder}/${file_name}" COPYONLY)
+  _kr_install(FILES "${rights}" DESTINATION "${folder}")
+endfunction()
+
 function(kr_add_extension_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "INFO;RESOURCES" "SOURCES;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "INFO;RESOURCES;RIGHTS" "SOURCES;LINKS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${name}: unknown arguments '${arg_UNPARSED_ARGUMENTS}'")
   endif()
@@ -173,10 +183,13 @@ function(kr_add_extension_program name)
   _kr_set_run_path(${name} "${folder}")
   _kr_install(TARGETS ${name} RUNTIME DESTINATION "${folder}")
   _kr_lay_out_folder(${name} "${root}/${folder}" "${folder}" "${_kr_info}" "${arg_RESOURCES}")
+  if(arg_RIGHTS)
+    _kr_lay_out_rights("${arg_RIGHTS}" "${root}" "${folder}")
+  endif()
 endfunction()
 
 function(kr_add_daemon_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "INFO" "SOURCES;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "INFO;RIGHTS" "SOURCES;LINKS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${name}: unknown arguments '${arg_UNPARSED_ARGUMENTS}'")
   endif()
@@ -193,6 +206,9 @@ function(kr_add_daemon_program name)
   _kr_install(TARGETS ${name} RUNTIME DESTINATION daemon)
   if(arg_INFO)
     kr_embed_property_list(TARGET ${name} INFO "${arg_INFO}")
+  endif()
+  if(arg_RIGHTS)
+    _kr_lay_out_rights("${arg_RIGHTS}" "${root}" daemon)
   endif()
 endfunction()
 
